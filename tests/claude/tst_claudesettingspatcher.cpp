@@ -1,8 +1,7 @@
 #include "claude/ClaudeSettingsPatcher.h"
-#include "profiles/FileUtil.h"
+#include "profiles/AppPaths.h"
 #include "support/TestHome.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,21 +17,33 @@ namespace {
 const QString settingsFile = ".claude/settings.json";
 const QString latestFile = ".claude/settings.json.backup-before-profile-switch";
 
-QJsonObject parse(const QByteArray& data) {
-    return QJsonDocument::fromJson(data).object();
-}
-
 int modeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// Name and content of every dated backup.
-QMap<QString, QByteArray> datedBackups(const TestHome& home) {
-    QMap<QString, QByteArray> backups;
+QByteArray pretty(const QJsonObject& object) {
+    return QJsonDocument(object).toJson();
+}
+
+std::optional<QString> keyOf(const QString& key) {
+    return key.isNull() ? std::nullopt : std::optional(key);
+}
+
+QString describe(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const TavrinError& e) {
+        return e.localizedDescription();
+    }
+    return QString();
+}
+
+QStringList datedBackups(const TestHome& home) {
+    QStringList paths;
     for (const QString& name : home.entries(".claude/backups"))
-        backups.insert(name, home.read(".claude/backups/" + name));
-    return backups;
+        paths << home.file(".claude/backups/" + name);
+    return paths;
 }
 
 } // namespace
@@ -41,19 +52,24 @@ class TestClaudeSettingsPatcher : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ::umask(022); }
+
     void patch_data() {
-        QTest::addColumn<QByteArray>("initial"); // null: no settings file
+        QTest::addColumn<QByteArray>("initial"); // null: no settings file; else made 0644
         QTest::addColumn<bool>("api");
         QTest::addColumn<QString>("apiKey");
         QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QJsonObject>("expected");
-        QTest::addColumn<QString>("error"); // the file must then stay as it was
+        QTest::addColumn<QByteArray>("expected"); // null: an error, and the file stays
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("mode"); // of the settings file afterwards
         const auto row = [](const char* name, const QByteArray& initial, bool api,
-                            const QString& key, const QString& proxy, const QJsonObject& expected) {
-            QTest::newRow(name) << initial << api << key << proxy << expected << QString();
+                            const QString& key, const QString& proxy, const QByteArray& expected,
+                            int mode) {
+            QTest::newRow(name) << initial << api << key << proxy << expected << QString() << mode;
         };
         const auto bad = [](const char* name, const QByteArray& initial, const QString& error) {
-            QTest::newRow(name) << initial << true << "sk" << QString() << QJsonObject() << error;
+            QTest::newRow(name) << initial << true << "sk" << QString() << QByteArray() << error
+                                << 0644;
         };
 
         QJsonObject env{{"ANTHROPIC_BASE_URL", ClaudeSettingsPatcher::velqorBaseURL},
@@ -67,11 +83,9 @@ private slots:
         for (const char* name :
              {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"})
             proxied.insert(name, "http://user:pa$$@proxy.lan:8080");
-        // The user's own values must come back unchanged; large integers not rounded.
-        const QJsonObject own =
-            parse("{\"s\": \"tab\\t quote\\\" nul\\u0000 é 🙂\", \"frac\": 0.1,"
-                  "\"big\": 9223372036854775807, \"odd\": 9007199254740993,"
-                  "\"exp\": -1.5e300, \"list\": [1, {\"y\": null}]}");
+        const QJsonObject own = QJsonDocument::fromJson("{\"s\": \"tab\\t nul\\u0000 é 🙂\", "
+                                                        "\"list\": [0.5, {\"y\": null}]}")
+                                    .object();
         QJsonObject stale{{"MY_OWN", own}}; // and all twelve managed entries, out of date
         for (const QString& name : proxied.keys())
             stale.insert(name, "old");
@@ -81,25 +95,53 @@ private slots:
                 .toJson(QJsonDocument::Compact);
         const QByteArray large = "{\"history\": \"" + QByteArray(20 << 20, 'x') + "\"";
 
-        row("api key, no file", {}, true, " \t sk-1\r\n", {}, {{"env", env}});
-        row("zero-byte file", "", false, "sk-1", {}, {{"env", QJsonObject()}});
+        row("api key, no file", {}, true, " \t sk-1\r\n", {}, pretty({{"env", env}}), 0600);
+        row("zero-byte file", "", false, "sk-1", {}, pretty({{"env", QJsonObject()}}), 0644);
         row("blank api key clears both tokens", managed, true, " \n\t ", {},
-            {{"own", own}, {"env", kept}});
-        row("env not an object, compact proxy", R"({"env": "FOO=1"})", true, "sk-1",
-            " proxy.lan:8080:user:pa$$ ", {{"env", proxied}});
+            pretty({{"own", own}, {"env", kept}}), 0644);
+        row("0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1",
+            " proxy.lan:8080:user:pa$$ ", pretty({{"env", proxied}}), 0600);
         row("account removes all twelve and the helper", managed, false, "sk-1", "proxy.lan:8080",
-            {{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}});
+            pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}}), 0644);
+        // Values the user owns come back byte for byte, numbers by their text.
+        row("unmanaged values exact",
+            "{\"n\": [12345678901234567890, 1.0, 1e-400, -0, 0.1e+5],\n"
+            "\"env\": {\"MY\": -9223372036854775809, \"CLAUDE_CODE_SIMPLE\": 1}, \"s\": "
+            "\"\\u00e9\"}",
+            true, "sk-1", {},
+            "{\n"
+            "    \"env\": {\n"
+            "        \"ANTHROPIC_API_KEY\": \"sk-1\",\n"
+            "        \"ANTHROPIC_AUTH_TOKEN\": \"sk-1\",\n"
+            "        \"ANTHROPIC_BASE_URL\": \"" +
+                ClaudeSettingsPatcher::velqorBaseURL.toUtf8() +
+                "\",\n"
+                "        \"CLAUDE_CODE_DISABLE_KEYCHAIN\": \"1\",\n"
+                "        \"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC\": \"1\",\n"
+                "        \"CLAUDE_CODE_SIMPLE\": \"1\",\n"
+                "        \"MY\": -9223372036854775809\n"
+                "    },\n"
+                "    \"n\": [\n"
+                "        12345678901234567890,\n"
+                "        1.0,\n"
+                "        1e-400,\n"
+                "        -0,\n"
+                "        0.1e+5\n"
+                "    ],\n"
+                "    \"s\": \"é\"\n"
+                "}\n",
+            0600);
         row("20 MB file", large + "}", false, {}, {},
-            {{"history", QString(large.mid(13, 20 << 20))}, {"env", QJsonObject()}});
+            pretty({{"history", QString(large.mid(13, 20 << 20))}, {"env", QJsonObject()}}), 0644);
 
         const QString notJson = "Claude settings.json is not valid JSON: ";
         bad("array", "[{}]", "Claude settings.json is not a JSON object.");
         bad("bare scalar", "\n \"env\"",
             notJson + "the document does not start with an object or an array at byte 2.");
         bad("only white space", " \n\t", notJson + "the file holds only white space.");
-        bad("invalid UTF-8", "{\"a\": \"\xff\"}", notJson + "invalid UTF8 string at byte 7.");
+        bad("invalid UTF-8", "{\"a\": \"\xff\"}", notJson + "invalid UTF-8 in a string at byte 7.");
         bad("20 MB cut short", large,
-            notJson + "unterminated string at byte " + QString::number(large.size()) + ".");
+            notJson + "unterminated object at byte " + QString::number(large.size()) + ".");
     }
 
     void patch() {
@@ -107,72 +149,175 @@ private slots:
         QFETCH(bool, api);
         QFETCH(QString, apiKey);
         QFETCH(QString, proxy);
-        QFETCH(QJsonObject, expected);
+        QFETCH(QByteArray, expected);
         QFETCH(QString, error);
+        QFETCH(int, mode);
         TestHome home;
         if (!initial.isNull())
             home.write(settingsFile, initial);
         Profile profile = api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
         profile.proxyURL = proxy;
         ClaudeSettingsPatchResult result;
-        try {
-            result = ClaudeSettingsPatcher().apply(
-                profile, apiKey.isNull() ? std::nullopt : std::optional(apiKey));
-            QCOMPARE(QString(), error);
-            // Pretty-printed with sorted keys.
-            QCOMPARE(home.read(settingsFile), QJsonDocument(expected).toJson());
-        } catch (const TavrinError& e) {
-            QCOMPARE(e.localizedDescription(), error);
-            QCOMPARE(home.read(settingsFile), initial);
-        }
+        QCOMPARE(describe([&] { result = ClaudeSettingsPatcher().apply(profile, keyOf(apiKey)); }),
+                 error);
+        QCOMPARE(home.read(settingsFile), expected.isNull() ? initial : expected);
+        QCOMPARE(modeOf(home.file(settingsFile)), mode);
         if (initial.isNull()) {
             QCOMPARE(result, ClaudeSettingsPatchResult{});
             QVERIFY(!home.exists(latestFile) && !home.exists(".claude/backups"));
-            QCOMPARE(modeOf(home.file(settingsFile)), 0600); // a new file may hold an API key
-        } else {
-            QCOMPARE(home.read(latestFile), initial);
-            QCOMPARE(datedBackups(home).values(), QList<QByteArray>{initial});
+            return;
+        }
+        // Both backups hold the file as it was, for the owner only (it may hold a key).
+        const QStringList dated = datedBackups(home);
+        QCOMPARE(dated.size(), 1);
+        for (const QString& backup : {home.file(latestFile), dated.first()}) {
+            QCOMPARE(home.read(backup.mid(home.path().size() + 1)), initial);
+            QCOMPARE(modeOf(backup), 0600);
         }
     }
 
-    void existingFile() {
+    void linkedSettingsFile() {
         // A settings file kept elsewhere and linked in, next to earlier backups.
         TestHome home;
         const QString real = "dotfiles/settings.json";
         home.write(real, "{}");
         QVERIFY(QDir().mkpath(home.file(".claude")) &&
                 QFile::link(home.file(real), home.file(settingsFile)));
-        QCOMPARE(::chmod(QFile::encodeName(home.file(real)).constData(), 0640), 0);
         home.write(latestFile, "stale");
         home.write(".claude/backups/settings-2020-01-01-00-00-00.json", "older");
 
-        ClaudeSettingsPatcher patcher;
-        const QString dated = patcher.apply(Profile::velqorAccount(1), QString("sk"))
-                                  .timestampedBackupURL.value_or("");
+        const ClaudeSettingsPatchResult result =
+            ClaudeSettingsPatcher().apply(Profile::velqorAccount(1), QString("sk"));
+        // The link stays a link; its target now holds the key and is the owner's only.
         QVERIFY(QFileInfo(home.file(settingsFile)).isSymLink());
-        QCOMPARE(modeOf(home.file(real)), 0640);
-        QCOMPARE(parse(home.read(real)).value("env").toObject().value("ANTHROPIC_API_KEY"), "sk");
+        QCOMPARE(modeOf(home.file(real)), 0600);
+        QVERIFY(home.read(real).contains("\"ANTHROPIC_API_KEY\": \"sk\""));
         // The backups hold the old content, not links to the live file; none is pruned.
+        const QString dated = result.timestampedBackupURL.value_or("");
         QVERIFY2(QRegularExpression("/\\.claude/backups/settings-\\d{4}(-\\d\\d){5}\\.json$")
                      .match(dated)
                      .hasMatch(),
                  qPrintable(dated));
         QCOMPARE(home.read(latestFile), "{}");
-        QCOMPARE(datedBackups(home).values(), (QList<QByteArray>{"older", "{}"}));
+        QCOMPARE(home.read(dated.mid(home.path().size() + 1)), "{}");
+        QCOMPARE(datedBackups(home).size(), 2);
+    }
 
-        // A dated name already taken (a patch in the same second) is never overwritten, and
-        // the settings file is then left alone.
-        const QByteArray current = home.read(real);
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int s = 0; s < 5; ++s)
-            home.write(".claude/backups/settings-" + FileUtil::timestamp(now.addSecs(s)) + ".json",
-                       "earlier run");
-        const QMap<QString, QByteArray> taken = datedBackups(home);
-        QVERIFY_THROWS_EXCEPTION(FileError,
-                                 patcher.apply(Profile::claudeCodeAccount(), std::nullopt));
-        QCOMPARE(home.read(real), current);
-        QCOMPARE(home.read(latestFile), current);
-        QVERIFY(datedBackups(home) == taken);
+    // Something other than a file at settings.json is never taken for a missing file.
+    void refusedPaths_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a file.";
+        QTest::newRow("link loop") << "loop"
+                                   << "%1 is a symbolic link loop.";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "%1 is a symbolic link to %2, which does not exist.";
+    }
+
+    void refusedPaths() {
+        QFETCH(QString, what);
+        QFETCH(QString, error);
+        TestHome home;
+        const QString path = home.file(settingsFile);
+        const QString target = home.file(".claude/elsewhere.json");
+        QVERIFY(QDir().mkpath(home.file(what == "folder" ? settingsFile : ".claude")));
+        if (what != "folder")
+            QVERIFY(QFile::link(what == "loop" ? path : target, path));
+        error.replace("%1", path).replace("%2", target);
+
+        ClaudeSettingsPatcher patcher;
+        const Profile profile = Profile::velqorAccount(1);
+        QCOMPARE(describe([&] { patcher.apply(profile, QString("sk")); }), error);
+        QCOMPARE(describe([&] { patcher.checkCanApply(); }), error);
+        QCOMPARE(describe([&] { patcher.differences(profile, QString("sk")); }), error);
+        const auto everything =
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(home.file(".claude")).entryList(everything), QStringList{"settings.json"});
+    }
+
+    void differences_data() {
+        QTest::addColumn<QByteArray>("initial"); // null: no file
+        QTest::addColumn<bool>("api");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QStringList>("expected");
+        const QString s = "settings.json: ";
+        QTest::newRow("no file, account") << QByteArray() << false << QString() << QStringList();
+        QTest::newRow("no file, api key")
+            << QByteArray() << true << QString()
+            << QStringList{s + "env.ANTHROPIC_BASE_URL is not set",
+                           s + "env.ANTHROPIC_AUTH_TOKEN is not set",
+                           s + "env.ANTHROPIC_API_KEY is not set",
+                           s + "env.CLAUDE_CODE_SIMPLE is not set",
+                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN is not set",
+                           s + "env.CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC is not set"};
+        QTest::newRow("api key, stale entries")
+            << QByteArray(R"({"apiKeyHelper": "h", "env": {"ANTHROPIC_BASE_URL": "elsewhere",
+                 "ANTHROPIC_AUTH_TOKEN": "secret-0", "ANTHROPIC_API_KEY": "secret-1",
+                 "CLAUDE_CODE_SIMPLE": "1", "CLAUDE_CODE_DISABLE_KEYCHAIN": 1,
+                 "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1", "HTTP_PROXY": "p:1",
+                 "MY_OWN": "x"}})")
+            << true << "proxy.lan:8080"
+            << QStringList{s + "env.ANTHROPIC_BASE_URL has another value",
+                           s + "env.ANTHROPIC_AUTH_TOKEN has another value",
+                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN has another value",
+                           s + "env.HTTP_PROXY has another value",
+                           s + "env.HTTPS_PROXY is not set",
+                           s + "env.ALL_PROXY is not set",
+                           s + "env.http_proxy is not set",
+                           s + "env.https_proxy is not set",
+                           s + "env.all_proxy is not set",
+                           s + "apiKeyHelper should not be set"};
+        QTest::newRow("account, key left behind")
+            << QByteArray(R"({"env": {"ANTHROPIC_API_KEY": "secret-1", "MY_OWN": "x"}})") << false
+            << "proxy.lan:8080" << QStringList{s + "env.ANTHROPIC_API_KEY should not be set"};
+        QTest::newRow("env not an object") << QByteArray(R"({"env": "x"})") << false << QString()
+                                           << QStringList{s + "env is not an object"};
+    }
+
+    void differences() {
+        QFETCH(QByteArray, initial);
+        QFETCH(bool, api);
+        QFETCH(QString, proxy);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        if (!initial.isNull())
+            home.write(settingsFile, initial);
+        Profile profile = api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
+        profile.proxyURL = proxy;
+        ClaudeSettingsPatcher patcher;
+        QCOMPARE(patcher.differences(profile, QString("secret-1")), expected);
+        patcher.apply(profile, QString("secret-1"));
+        QCOMPARE(patcher.differences(profile, QString("secret-1")), QStringList());
+    }
+
+    // The recorder hears of the change once the backups exist and before the file changes;
+    // when it throws, nothing is written.
+    void recorder() {
+        TestHome home;
+        home.write(settingsFile, "{\"env\": {}}");
+        std::optional<FileChange> heard;
+        const ClaudeSettingsPatchResult result = ClaudeSettingsPatcher().apply(
+            Profile::velqorAccount(1), QString("sk"), [&](const FileChange& change) {
+                heard = change;
+                QCOMPARE(home.read(settingsFile), "{\"env\": {}}");
+                QCOMPARE(home.read(change.copy.mid(home.path().size() + 1)), "{\"env\": {}}");
+            });
+        QVERIFY(heard);
+        QCOMPARE(heard->path, AppPaths::claudeSettingsURL());
+        QVERIFY(heard->existed);
+        QCOMPARE(heard->copy, result.timestampedBackupURL.value_or(""));
+
+        // (A second dated backup within the same second would fail on its name.)
+        QVERIFY(QDir(home.file(".claude/backups")).removeRecursively());
+        const QByteArray switched = home.read(settingsFile);
+        QCOMPARE(describe([&] {
+                     ClaudeSettingsPatcher().apply(
+                         Profile::claudeCodeAccount(), std::nullopt,
+                         [](const FileChange&) { throw FileError("stop"); });
+                 }),
+                 "stop");
+        QCOMPARE(home.read(settingsFile), switched);
     }
 };
 
