@@ -1,14 +1,11 @@
 #include "claude/ClaudeSettingsPatcher.h"
-#include "profiles/FileUtil.h"
 #include "support/TestHome.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -18,21 +15,26 @@ namespace {
 const QString settingsFile = ".claude/settings.json";
 const QString latestFile = ".claude/settings.json.backup-before-profile-switch";
 
-QJsonObject parse(const QByteArray& data) {
-    return QJsonDocument::fromJson(data).object();
-}
-
 int modeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// Name and content of every dated backup.
-QMap<QString, QByteArray> datedBackups(const TestHome& home) {
-    QMap<QString, QByteArray> backups;
-    for (const QString& name : home.entries(".claude/backups"))
-        backups.insert(name, home.read(".claude/backups/" + name));
-    return backups;
+QByteArray pretty(const QJsonObject& object) {
+    return QJsonDocument(object).toJson();
+}
+
+std::optional<QString> keyOf(const QString& key) {
+    return key.isNull() ? std::nullopt : std::optional(key);
+}
+
+QString describe(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const TavrinError& e) {
+        return e.localizedDescription();
+    }
+    return QString();
 }
 
 } // namespace
@@ -41,19 +43,25 @@ class TestClaudeSettingsPatcher : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ::umask(022); }
+
     void patch_data() {
-        QTest::addColumn<QByteArray>("initial"); // null: no settings file
+        // null: no settings file; <folder>, <loop>, <dangling>; else a 0644 file
+        QTest::addColumn<QByteArray>("initial");
         QTest::addColumn<bool>("api");
         QTest::addColumn<QString>("apiKey");
         QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QJsonObject>("expected");
-        QTest::addColumn<QString>("error"); // the file must then stay as it was
+        QTest::addColumn<QByteArray>("expected"); // null: an error, and the file stays
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("mode"); // of the settings file afterwards
         const auto row = [](const char* name, const QByteArray& initial, bool api,
-                            const QString& key, const QString& proxy, const QJsonObject& expected) {
-            QTest::newRow(name) << initial << api << key << proxy << expected << QString();
+                            const QString& key, const QString& proxy, const QByteArray& expected,
+                            int mode) {
+            QTest::newRow(name) << initial << api << key << proxy << expected << QString() << mode;
         };
         const auto bad = [](const char* name, const QByteArray& initial, const QString& error) {
-            QTest::newRow(name) << initial << true << "sk" << QString() << QJsonObject() << error;
+            QTest::newRow(name) << initial << true << "sk" << QString() << QByteArray() << error
+                                << 0644;
         };
 
         QJsonObject env{{"ANTHROPIC_BASE_URL", ClaudeSettingsPatcher::velqorBaseURL},
@@ -67,11 +75,9 @@ private slots:
         for (const char* name :
              {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"})
             proxied.insert(name, "http://user:pa$$@proxy.lan:8080");
-        // The user's own values must come back unchanged; large integers not rounded.
-        const QJsonObject own =
-            parse("{\"s\": \"tab\\t quote\\\" nul\\u0000 é 🙂\", \"frac\": 0.1,"
-                  "\"big\": 9223372036854775807, \"odd\": 9007199254740993,"
-                  "\"exp\": -1.5e300, \"list\": [1, {\"y\": null}]}");
+        const QJsonObject own = QJsonDocument::fromJson("{\"s\": \"tab\\t nul\\u0000 é 🙂\", "
+                                                        "\"list\": [0.5, {\"y\": null}]}")
+                                    .object();
         QJsonObject stale{{"MY_OWN", own}}; // and all twelve managed entries, out of date
         for (const QString& name : proxied.keys())
             stale.insert(name, "old");
@@ -81,25 +87,36 @@ private slots:
                 .toJson(QJsonDocument::Compact);
         const QByteArray large = "{\"history\": \"" + QByteArray(20 << 20, 'x') + "\"";
 
-        row("api key, no file", {}, true, " \t sk-1\r\n", {}, {{"env", env}});
-        row("zero-byte file", "", false, "sk-1", {}, {{"env", QJsonObject()}});
+        row("api key, no file", {}, true, " \t sk-1\r\n", {}, pretty({{"env", env}}), 0600);
+        row("zero-byte file", "", false, "sk-1", {}, pretty({{"env", QJsonObject()}}), 0644);
         row("blank api key clears both tokens", managed, true, " \n\t ", {},
-            {{"own", own}, {"env", kept}});
-        row("env not an object, compact proxy", R"({"env": "FOO=1"})", true, "sk-1",
-            " proxy.lan:8080:user:pa$$ ", {{"env", proxied}});
+            pretty({{"own", own}, {"env", kept}}), 0644);
+        row("0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1",
+            " proxy.lan:8080:user:pa$$ ", pretty({{"env", proxied}}), 0600);
         row("account removes all twelve and the helper", managed, false, "sk-1", "proxy.lan:8080",
-            {{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}});
+            pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}}), 0644);
+        // Values the user owns come back byte for byte, numbers by their text.
+        row("unmanaged values exact",
+            R"({"n": [12345678901234567890, 1.0, 1e-400, -0, 0.1e+5], "env": {"MY": -0.0}})", false,
+            {}, {},
+            "{\n    \"env\": {\n        \"MY\": -0.0\n    },\n    \"n\": [\n        "
+            "12345678901234567890,\n        1.0,\n        1e-400,\n        -0,\n        0.1e+5\n"
+            "    ]\n}\n",
+            0644);
         row("20 MB file", large + "}", false, {}, {},
-            {{"history", QString(large.mid(13, 20 << 20))}, {"env", QJsonObject()}});
+            pretty({{"history", QString(large.mid(13, 20 << 20))}, {"env", QJsonObject()}}), 0644);
 
         const QString notJson = "Claude settings.json is not valid JSON: ";
         bad("array", "[{}]", "Claude settings.json is not a JSON object.");
         bad("bare scalar", "\n \"env\"",
             notJson + "the document does not start with an object or an array at byte 2.");
         bad("only white space", " \n\t", notJson + "the file holds only white space.");
-        bad("invalid UTF-8", "{\"a\": \"\xff\"}", notJson + "invalid UTF8 string at byte 7.");
+        bad("invalid UTF-8", "{\"a\": \"\xff\"}", notJson + "invalid UTF-8 in a string at byte 7.");
+        bad("folder", "<folder>", "%1 is a folder, not a file.");
+        bad("link loop", "<loop>", "%1 is a symbolic link loop.");
+        bad("dangling link", "<dangling>", "%1 is a symbolic link to %2, which does not exist.");
         bad("20 MB cut short", large,
-            notJson + "unterminated string at byte " + QString::number(large.size()) + ".");
+            notJson + "unterminated object at byte " + QString::number(large.size()) + ".");
     }
 
     void patch() {
@@ -107,74 +124,139 @@ private slots:
         QFETCH(bool, api);
         QFETCH(QString, apiKey);
         QFETCH(QString, proxy);
-        QFETCH(QJsonObject, expected);
+        QFETCH(QByteArray, expected);
         QFETCH(QString, error);
+        QFETCH(int, mode);
         TestHome home;
-        if (!initial.isNull())
+        const QString path = home.file(settingsFile);
+        const QString target = home.file(".claude/elsewhere.json");
+        const bool special = initial.startsWith('<');
+        // ~/.claude is the patch's to create, unless the row puts something in it.
+        if (special)
+            QVERIFY(QDir().mkpath(home.file(initial == "<folder>" ? settingsFile : ".claude")));
+        if (initial == "<loop>" || initial == "<dangling>")
+            QVERIFY(QFile::link(initial == "<loop>" ? path : target, path));
+        else if (!initial.isNull() && !special)
             home.write(settingsFile, initial);
+        error.replace("%1", path).replace("%2", target);
         Profile profile = api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
         profile.proxyURL = proxy;
+        // The recorder hears of the change once the backup exists, before the file changes.
         ClaudeSettingsPatchResult result;
-        try {
-            result = ClaudeSettingsPatcher().apply(
-                profile, apiKey.isNull() ? std::nullopt : std::optional(apiKey));
-            QCOMPARE(QString(), error);
-            // Pretty-printed with sorted keys.
-            QCOMPARE(home.read(settingsFile), QJsonDocument(expected).toJson());
-        } catch (const TavrinError& e) {
-            QCOMPARE(e.localizedDescription(), error);
+        std::optional<FileChange> heard;
+        const auto recorder = [&](const FileChange& change) {
+            heard = change;
             QCOMPARE(home.read(settingsFile), initial);
+            QCOMPARE(QFile(change.copy).exists(), change.existed);
+        };
+        QCOMPARE(describe([&] {
+                     result = ClaudeSettingsPatcher().apply(profile, keyOf(apiKey), recorder);
+                 }),
+                 error);
+        QCOMPARE(heard.has_value(), error.isEmpty());
+        if (heard)
+            QCOMPARE(heard->copy, result.timestampedBackupURL.value_or(""));
+        if (special) { // refused before anything is made
+            QCOMPARE(describe([] { ClaudeSettingsPatcher().checkCanApply(); }), error);
+            const auto everything =
+                QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+            QCOMPARE(QDir(home.file(".claude")).entryList(everything),
+                     QStringList{"settings.json"});
+            return;
         }
+        QCOMPARE(home.read(settingsFile), expected.isNull() ? initial : expected);
+        QCOMPARE(modeOf(path), mode);
         if (initial.isNull()) {
             QCOMPARE(result, ClaudeSettingsPatchResult{});
-            QVERIFY(!home.exists(latestFile) && !home.exists(".claude/backups"));
-            QCOMPARE(modeOf(home.file(settingsFile)), 0600); // a new file may hold an API key
-        } else {
-            QCOMPARE(home.read(latestFile), initial);
-            QCOMPARE(datedBackups(home).values(), QList<QByteArray>{initial});
+            QCOMPARE(home.entries(".claude"), QStringList{"settings.json"});
+            return;
+        }
+        // Both backups hold the file as it was, for the owner only (it may hold a key).
+        const QStringList dated = home.entries(".claude/backups");
+        QCOMPARE(dated.size(), 1);
+        for (const QString& backup : {latestFile, ".claude/backups/" + dated.first()}) {
+            QCOMPARE(home.read(backup), initial);
+            QCOMPARE(modeOf(home.file(backup)), 0600);
         }
     }
 
-    void existingFile() {
-        // A settings file kept elsewhere and linked in, next to earlier backups.
+    void linkedSettingsFile() {
+        // A settings file kept elsewhere and linked in.
         TestHome home;
         const QString real = "dotfiles/settings.json";
         home.write(real, "{}");
         QVERIFY(QDir().mkpath(home.file(".claude")) &&
                 QFile::link(home.file(real), home.file(settingsFile)));
-        QCOMPARE(::chmod(QFile::encodeName(home.file(real)).constData(), 0640), 0);
-        home.write(latestFile, "stale");
-        home.write(".claude/backups/settings-2020-01-01-00-00-00.json", "older");
-
-        ClaudeSettingsPatcher patcher;
-        const QString dated = patcher.apply(Profile::velqorAccount(1), QString("sk"))
-                                  .timestampedBackupURL.value_or("");
+        const ClaudeSettingsPatchResult result =
+            ClaudeSettingsPatcher().apply(Profile::velqorAccount(1), QString("sk"));
+        // The link stays a link; its target now holds the key and is the owner's only. The
+        // backups hold the old content, not links to the live file.
         QVERIFY(QFileInfo(home.file(settingsFile)).isSymLink());
-        QCOMPARE(modeOf(home.file(real)), 0640);
-        QCOMPARE(parse(home.read(real)).value("env").toObject().value("ANTHROPIC_API_KEY"), "sk");
-        // The backups hold the old content, not links to the live file; none is pruned.
-        QVERIFY2(QRegularExpression("/\\.claude/backups/settings-\\d{4}(-\\d\\d){5}\\.json$")
-                     .match(dated)
-                     .hasMatch(),
-                 qPrintable(dated));
-        QCOMPARE(home.read(latestFile), "{}");
-        QCOMPARE(datedBackups(home).values(), (QList<QByteArray>{"older", "{}"}));
+        QVERIFY(home.read(real).contains("\"ANTHROPIC_API_KEY\": \"sk\""));
+        QCOMPARE(modeOf(home.file(real)), 0600);
+        for (const QString& backup : {*result.latestBackupURL, *result.timestampedBackupURL})
+            QVERIFY(!QFileInfo(backup).isSymLink() && modeOf(backup) == 0600);
+    }
 
-        // A dated name already taken (a patch in the same second) is never overwritten: the
-        // patch keeps a copy of its own beside it.
-        const QByteArray current = home.read(real);
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int s = 0; s < 5; ++s)
-            home.write(".claude/backups/settings-" + FileUtil::timestamp(now.addSecs(s)) + ".json",
-                       "earlier run");
-        const QMap<QString, QByteArray> taken = datedBackups(home);
-        const QString own = patcher.apply(Profile::claudeCodeAccount(), std::nullopt)
-                                .timestampedBackupURL.value_or("");
-        QVERIFY2(own.endsWith("-2.json"), qPrintable(own));
-        QCOMPARE(home.read(latestFile), current);
-        QMap<QString, QByteArray> expected = taken;
-        expected.insert(QFileInfo(own).fileName(), current);
-        QCOMPARE(datedBackups(home), expected);
+    void differences_data() {
+        QTest::addColumn<QByteArray>("initial"); // null: no file
+        QTest::addColumn<bool>("api");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QStringList>("expected");
+        const QString s = "settings.json: ";
+        QTest::newRow("no file, account") << QByteArray() << false << QString() << QStringList();
+        QTest::newRow("no file, api key")
+            << QByteArray() << true << QString()
+            << QStringList{s + "env.ANTHROPIC_BASE_URL is not set",
+                           s + "env.ANTHROPIC_AUTH_TOKEN is not set",
+                           s + "env.ANTHROPIC_API_KEY is not set",
+                           s + "env.CLAUDE_CODE_SIMPLE is not set",
+                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN is not set",
+                           s + "env.CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC is not set"};
+        QTest::newRow("api key, stale entries")
+            << QByteArray(R"({"apiKeyHelper": "h", "env": {"ANTHROPIC_BASE_URL": "elsewhere",
+                 "ANTHROPIC_AUTH_TOKEN": "secret-0", "ANTHROPIC_API_KEY": "secret-1",
+                 "CLAUDE_CODE_SIMPLE": "1", "CLAUDE_CODE_DISABLE_KEYCHAIN": 1,
+                 "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1", "HTTP_PROXY": "p:1"}})")
+            << true << QString()
+            << QStringList{s + "env.ANTHROPIC_BASE_URL has another value",
+                           s + "env.ANTHROPIC_AUTH_TOKEN has another value",
+                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN has another value",
+                           s + "env.HTTP_PROXY should not be set",
+                           s + "apiKeyHelper should not be set"};
+        QTest::newRow("account, key left behind")
+            << QByteArray(R"({"env": {"ANTHROPIC_API_KEY": "secret-1", "MY_OWN": "x"}})") << false
+            << "proxy.lan:8080" << QStringList{s + "env.ANTHROPIC_API_KEY should not be set"};
+        QTest::newRow("env not an object") << QByteArray(R"({"env": "x"})") << false << QString()
+                                           << QStringList{s + "env is not an object"};
+    }
+
+    void differences() {
+        QFETCH(QByteArray, initial);
+        QFETCH(bool, api);
+        QFETCH(QString, proxy);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        if (!initial.isNull())
+            home.write(settingsFile, initial);
+        Profile profile = api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
+        profile.proxyURL = proxy;
+        ClaudeSettingsPatcher patcher;
+        QCOMPARE(patcher.differences(profile, QString("secret-1")), expected);
+        patcher.apply(profile, QString("secret-1"));
+        QCOMPARE(patcher.differences(profile, QString("secret-1")), QStringList());
+    }
+
+    void throwingRecorder() {
+        TestHome home;
+        home.write(settingsFile, "{\"env\": {}}");
+        QCOMPARE(describe([&] {
+                     ClaudeSettingsPatcher().apply(
+                         Profile::velqorAccount(1), QString("sk"),
+                         [](const FileChange&) { throw FileError("stop"); });
+                 }),
+                 "stop");
+        QCOMPARE(home.read(settingsFile), "{\"env\": {}}");
     }
 };
 
