@@ -1,15 +1,27 @@
+#include "app/ProfileEditorState.h"
 #include "profiles/ProfilesStore.h"
 #include "support/TestHome.h"
+#include "ui/CompactTheme.h"
 #include "ui/SettingsView.h"
+#include "ui/UiChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(Profile)
+Q_DECLARE_METATYPE(ProfileEditorState)
+using Field = QString ProfileEditorState::*;
+Q_DECLARE_METATYPE(Field)
 
 struct SettingsFixture {
     TestHome home;
@@ -37,14 +49,15 @@ struct SettingsFixture {
     }
     QString status() const { return find<QLabel>("settingsStatus")->text(); }
     QListWidget* list() const { return find<QListWidget>("settingsProfileList"); }
-    void selectRow(const QString& id) const {
+    QListWidgetItem* item(const QString& id) const {
         for (int row = 0; row < list()->count(); ++row)
-            if (list()->item(row)->data(Qt::UserRole).toString() == id) {
-                const QRect rect = list()->visualItemRect(list()->item(row));
-                QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
-                return;
-            }
+            if (list()->item(row)->data(SettingsView::profileIDRole).toString() == id)
+                return list()->item(row);
         qFatal("no row %s", qPrintable(id));
+    }
+    void selectRow(const QString& id) const {
+        const QRect rect = list()->visualItemRect(item(id));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void retype(const char* name, const QString& text) const {
         field(name)->selectAll();
@@ -57,35 +70,113 @@ struct SettingsFixture {
 class TestSettingsView : public QObject {
     Q_OBJECT
 private slots:
+    // What a save writes: the defaults of a new profile, trimmed text, a blank endpoint absent.
+    void editorProfile_data() {
+        QTest::addColumn<ProfileEditorState>("state");
+        QTest::addColumn<Profile>("expected");
+        QTest::addColumn<QString>("proxyLabel");
+
+        ProfileEditorState spaced = ProfileEditorState::newProfile(5);
+        spaced.id = "  velqor-5\n";
+        spaced.name = "\t My Name  ";
+        spaced.preferredAuthMethod = " apikey ";
+        spaced.modelProvider = "   ";
+        spaced.model = " gpt-x\n";
+        spaced.modelReasoningEffort = " high ";
+        spaced.limitsEndpoint = "  \n ";
+        spaced.proxyAddress = "  ";
+        spaced.disableResponseStorage = false;
+        QTest::newRow("trimmed, blank provider kept empty, blank endpoint and proxy absent")
+            << spaced
+            << Profile("velqor-5", "My Name", "apikey", QString(""), "gpt-x", "high", false, true,
+                       std::nullopt, std::nullopt)
+            << "Off";
+
+        ProfileEditorState proxy = ProfileEditorState::newProfile(1700000000);
+        proxy.proxyScheme = ProxyScheme::socks5;
+        proxy.proxyAddress = "host:1080:user:pass";
+        proxy.limitsEndpoint = " https://l.example ";
+        QTest::newRow("new profile defaults, four-field proxy")
+            << proxy
+            << Profile("velqor-1700000000", "New Velqor", "apikey", QString("velqor"), "gpt-5.5",
+                       "xhigh", true, true, QString("https://l.example"),
+                       QString("socks5://user:pass@host:1080"))
+            << "socks5";
+
+        Profile stored = Profile::velqorAccount(3);
+        stored.limitsEndpoint = "https://limits.example/v1";
+        stored.proxyURL = "socks5://u:p@10.0.0.1:1080";
+        QTest::newRow("stored profile comes back unchanged")
+            << ProfileEditorState::fromProfile(stored) << stored << "socks5";
+        stored.modelProvider = std::nullopt;
+        Profile emptyProvider = stored;
+        emptyProvider.modelProvider = QString("");
+        QTest::newRow("absent provider saved as empty text")
+            << ProfileEditorState::fromProfile(stored) << emptyProvider << "socks5";
+    }
+
+    void editorProfile() {
+        QFETCH(ProfileEditorState, state);
+        QTEST(state.profile(), "expected");
+        QTEST(state.proxyLabel(), "proxyLabel");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(qAbs(ProfileEditorState::newProfile().id.mid(7).toLongLong() - now) <= 1);
+    }
+
+    void editorIsValid_data() {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("blank id") << &ProfileEditorState::id << false;
+        QTest::newRow("blank name") << &ProfileEditorState::name << false;
+        QTest::newRow("blank auth") << &ProfileEditorState::preferredAuthMethod << false;
+        QTest::newRow("blank model") << &ProfileEditorState::model << false;
+        QTest::newRow("blank effort") << &ProfileEditorState::modelReasoningEffort << false;
+        QTest::newRow("blank provider is fine") << &ProfileEditorState::modelProvider << true;
+    }
+
+    void editorIsValid() {
+        QFETCH(Field, field);
+        ProfileEditorState state = ProfileEditorState::newProfile(1);
+        QVERIFY(state.isValid());
+        state.*field = " \n\t";
+        QTEST(state.isValid(), "valid");
+    }
+
+    // Opening selects the active Codex profile; both targets' active profiles are marked
+    // and cannot be deleted.
     void openingSelectsActiveProfile() {
         SettingsFixture f;
         f.store->saveActiveProfileID("velqor-2");
         f.show();
         QCOMPARE(f.view->selectedProfileID(), std::optional<QString>("velqor-2"));
-        QCOMPARE(f.list()->currentItem()->data(Qt::UserRole).toString(), QString("velqor-2"));
+        QCOMPARE(f.list()->currentItem(), f.item("velqor-2"));
         QCOMPARE(f.field("idField")->text(), QString("velqor-2"));
         QVERIFY(!f.field("idField")->isEnabled());
-        QVERIFY2(!f.enabled("deleteProfileButton"), "active profile is deletable");
-        // "Active" marks exactly the active Codex profile.
-        const QList<QLabel*> badges = f.list()->findChildren<QLabel*>("activeBadge");
-        QCOMPARE(badges.size(), 1);
-        QCOMPARE(badges.first()->text(), QString("Active"));
-        QCOMPARE(badges.first()->parentWidget()->findChild<QLabel*>("profileName")->text(),
-                 QString("Velqor 2"));
+        QVERIFY2(!f.enabled("deleteProfileButton"), "active Codex profile is deletable");
+        f.selectRow("claude-code");
+        QVERIFY2(!f.enabled("deleteProfileButton"), "active Claude Code profile is deletable");
+        const auto mark = [&](const char* id) {
+            return f.item(id)->data(SettingsView::activeMarkRole).toString();
+        };
+        QCOMPARE(mark("velqor-2"), QString("Active \u00B7 Codex"));
+        QCOMPARE(mark("claude-code"), QString("Active \u00B7 Claude Code"));
+        QCOMPARE(mark("chatgpt"), QString());
+        QCOMPARE(SettingsView::activeMark("v", "v", "v"),
+                 QString("Active \u00B7 Codex, Claude Code"));
     }
 
-    // A new profile's ID is editable until it is saved, a taken ID is refused, and saving
-    // selects the profile, whose key message then replaces "Profile saved.".
+    // A new profile's ID is editable until it is saved, a taken ID is refused, and
+    // "Profile saved." stays after the save selects the profile.
     void newProfile_data() {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("no key") << QString() << QString();
-        QTest::newRow("with key") << QString("sk-new") << QString("API key is saved locally.");
+        QTest::newRow("no key") << QString();
+        QTest::newRow("with key") << QString("sk-new");
     }
 
     void newProfile() {
         QFETCH(QString, key);
         SettingsFixture f;
+        f.store->saveProfile(*f.store->profile("velqor-1"), QString("sk-1"));
         f.show();
         const QByteArray before = f.home.read(".codex/tavrin/profiles.json");
         f.click("addProfileButton");
@@ -94,20 +185,21 @@ private slots:
         QVERIFY(!f.enabled("deleteProfileButton"));
         QCOMPARE(f.view->selectedProfileID(), std::nullopt);
 
-        // Without an ID nothing can be saved and there is no stored key to delete.
         f.retype("idField", "");
-        for (const char* button :
-             {"saveProfileButton", "settingsSaveProxyButton", "deleteStoredKeyButton"})
+        for (const char* button : {"saveProfileButton", "settingsSaveProxyButton"})
             QVERIFY2(!f.enabled(button), button);
-        // A new profile must not silently replace a stored one; the input stays for correction.
+        // An unsaved form never deletes a key, even one its ID names.
         f.retype("idField", " velqor-1 ");
+        QVERIFY(!f.enabled("deleteStoredKeyButton"));
+        f.view->deleteStoredAPIKey();
+        QCOMPARE(f.store->apiKey("velqor-1"), std::optional<QString>("sk-1"));
+        // A new profile must not silently replace a stored one; the input stays for correction.
         f.retype("nameField", "Impostor");
         f.click("saveProfileButton");
         QCOMPARE(f.status(),
                  QString("A profile with the ID 'velqor-1' already exists. Choose another ID."));
         QCOMPARE(f.home.read(".codex/tavrin/profiles.json"), before);
         QCOMPARE(f.field("nameField")->text(), QString("Impostor"));
-        QVERIFY(f.field("idField")->isEnabled());
 
         f.retype("idField", "velqor-work");
         QTest::keyClicks(f.field("settingsApiKeyField"), key);
@@ -116,8 +208,9 @@ private slots:
         QCOMPARE(f.store->apiKey("velqor-work").value_or(QString()), key);
         QVERIFY(!f.field("idField")->isEnabled());
         QVERIFY(f.enabled("deleteProfileButton"));
+        QCOMPARE(f.enabled("deleteStoredKeyButton"), !key.isEmpty());
         QVERIFY(f.field("settingsApiKeyField")->text().isEmpty());
-        QTEST(f.status(), "status");
+        QCOMPARE(f.status(), QString("Profile saved."));
     }
 
     void editExistingProfile() {
@@ -135,28 +228,28 @@ private slots:
         QCOMPARE(f.store->apiKey("velqor-1"), std::optional<QString>("sk-old"));
         QCOMPARE(f.status(), QString("Profile saved."));
 
+        // Deleting the key asks first, naming the stored profile.
+        auto question = answerNextMessageBox("Cancel");
+        f.click("deleteStoredKeyButton");
+        QVERIFY2(question->contains("Spaced Name"), qPrintable(*question));
+        QVERIFY(f.store->hasAPIKey("velqor-1"));
+        answerNextMessageBox("Delete Key");
         f.click("deleteStoredKeyButton");
         QVERIFY(!f.store->hasAPIKey("velqor-1"));
         QCOMPARE(f.status(), QString("Stored API key deleted."));
+        QVERIFY(!f.enabled("deleteStoredKeyButton"));
     }
 
     void deleteProfile() {
         SettingsFixture f;
         f.store->saveProfile(*f.store->profile("chatgpt"), QString("sk-chat"));
         f.show();
-        // The active Claude Code profile is not the Codex one, so the button is enabled,
-        // and the store explains why it refuses.
-        f.selectRow("claude-code");
-        f.click("deleteProfileButton");
-        QCOMPARE(f.status(), QString("The active profile cannot be deleted."));
-        QVERIFY(f.store->profile("claude-code"));
-
         f.selectRow("velqor-2");
         f.click("deleteProfileButton");
         QVERIFY(!f.store->profile("velqor-2"));
         QCOMPARE(f.view->selectedProfileID(), std::optional<QString>("chatgpt"));
         QCOMPARE(f.field("idField")->text(), QString("chatgpt"));
-        QCOMPARE(f.status(), QString("API key is saved locally."));
+        QCOMPARE(f.status(), QString("Profile deleted."));
     }
 
     void proxyLabelAndSave() {
@@ -173,6 +266,45 @@ private slots:
                  std::optional<QString>("http://u:p@h:3128"));
         QCOMPARE(f.field("settingsProxyAddressField")->text(), QString("u:p@h:3128"));
         QCOMPARE(f.status(), QString("Profile saved."));
+    }
+
+    // At its smallest the window shows the whole form or scrolls to it, and the list
+    // never scrolls sideways; its rows read well on the highlight of either appearance.
+    void smallestWindowAndLongName() {
+        SettingsFixture f;
+        Profile profile = Profile::velqorAccount(5);
+        profile.name = QString("W").repeated(60);
+        f.store->saveProfile(profile);
+        f.store->saveActiveClaudeProfileID(profile.id);
+        f.show();
+        f.selectRow(profile.id);
+        QCOMPARE(f.view->size(), QSize(SettingsView::windowWidth, SettingsView::windowHeight));
+        QCOMPARE(f.list()->horizontalScrollBar()->maximum(), 0);
+        auto* scroll = f.find<QScrollArea>("settingsFormScroll");
+        for (const bool expanded : {false, true}) {
+            if (expanded)
+                f.click("settingsProxyToggle");
+            QApplication::processEvents();
+            QVERIFY(scroll->widget()->height() <= scroll->viewport()->height() ||
+                    scroll->verticalScrollBar()->isVisible());
+        }
+        // The unfolded proxy group is scrolled into view.
+        QWidget* saveProxy = f.find<QWidget>("settingsSaveProxyButton");
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(saveProxy->mapTo(scroll->viewport(), QPoint()), saveProxy->size())));
+        const QPalette light = QApplication::style()->standardPalette();
+        QPalette dark = light;
+        for (auto [role, color] : {std::pair{QPalette::Base, QColor(0x1f, 0x1f, 0x1f)},
+                                   {QPalette::Text, QColor(0xe6, 0xe6, 0xe6)},
+                                   {QPalette::Highlight, QColor(0x2f, 0x6f, 0xd0)},
+                                   {QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a)}})
+            dark.setColor(role, color);
+        for (const QPalette& palette : {light, dark})
+            for (const bool selected : {false, true}) {
+                const SettingsView::RowColors colors = SettingsView::rowColors(palette, selected);
+                QVERIFY(contrastRatio(colors.name, colors.background) >= 4.5);
+                QVERIFY(contrastRatio(colors.mark, colors.background) >= 3.0);
+            }
     }
 
     // Showing the window reloads the file, and a failure stays in the status line.
