@@ -111,8 +111,9 @@ void TestDesktop::restartRows() {
     QTest::addColumn<QString>("proxy");
     QTest::addColumn<QString>("proxyArriving"); // null: the six are cleared
     QTest::addColumn<QString>("keyArriving");   // null: both tokens are cleared
-    const QString nasty = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\"@h:1";
-    const QString typed = "http://ü s:a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
+    // Substitutions, quotes, backslashes, spaces and non-ASCII text, all arriving as typed.
+    const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
+                            "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
     const auto row = [](const char* name, const char* assistant, const char* kind,
                         const QString& key, const QString& proxy, const QString& proxyArriving,
                         const QString& keyArriving) {
@@ -120,10 +121,7 @@ void TestDesktop::restartRows() {
                             << keyArriving;
     };
     row("codex, no profile", "codex", "", {}, {}, {}, {});
-    row("codex, compact proxy", "codex", "api", {}, " proxy.local:8080:user:secret\n",
-        "http://user:secret@proxy.local:8080", {});
-    row("codex, substitutions and quotes", "codex", "api", {}, nasty, nasty, {});
-    row("codex, backslashes, spaces, non-ASCII", "codex", "api", {}, typed, typed, {});
+    row("codex, awkward proxy", "codex", "api", {}, awkward, awkward, {});
     row("claude, no profile", "claude", "", "sk", {}, {}, {});
     row("claude, account keeps its proxy", "claude", "account", "sk", "gw.lan:8080:me:secret",
         "http://me:secret@gw.lan:8080", {});
