@@ -128,7 +128,7 @@ void TestDesktop::restartRows() {
     row("claude, api key, blank key", "claude", "api", " \t\r\n", {}, {}, {});
     row("claude, api key and proxy with shell characters", "claude", "api",
         "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
-        "http://dom\\u s:p$\"`x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü");
+        "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü");
 }
 
 // macOS: launchctl gets each variable, then Codex is opened or the Terminal script runs.
@@ -473,7 +473,7 @@ void TestDesktop::linuxRealTerminalUnderXvfb() {
     const QMap<QString, QString> received = tools.environment("claude");
     QCOMPARE(received.value("ANTHROPIC_BASE_URL"), QString("https://api.velqor.com"));
     QCOMPARE(received.value("ANTHROPIC_API_KEY"), QString("sk-live \"$1\""));
-    QCOMPARE(received.value("HTTPS_PROXY"), QString("http://me:pa ss@gw.lan:3128"));
+    QCOMPARE(received.value("HTTPS_PROXY"), QString("http://me:pa%20ss@gw.lan:3128"));
     QCOMPARE(tools.workingDirectory("claude"), home.path());
     // Closing the display ends xterm and the shell left in it.
     server.terminate();
