@@ -2,6 +2,7 @@
 #include "codex/CodexRestarter.h"
 #include "desktop/LinuxDesktop.h"
 #include "desktop/MacDesktop.h"
+#include "support/Checks.h"
 #include "support/TestHome.h"
 
 #include <QProcess>
@@ -44,12 +45,67 @@ QList<QPair<QString, QString>> expectedVariables(bool claude, bool api, const QS
     return variables;
 }
 
-QStringList restart(const std::shared_ptr<Desktop>& desktop, const QString& assistant,
-                    const std::optional<Profile>& profile, const QString& key) {
-    if (assistant == "codex")
-        return CodexRestarter(desktop).openCodex(profile);
-    return ClaudeRestarter(desktop).restartClaudeCode(profile, key);
+// A restart of one assistant and the values that must arrive.
+struct Restart {
+    const char* name;
+    QString assistant;
+    QString kind;
+    QString apiKey;
+    QString proxy;
+    QString proxyArriving; // null: the six are cleared
+    QString keyArriving;   // null: both tokens are cleared
+
+    bool claude() const { return assistant == "claude"; }
+    bool api() const { return claude() && kind == "api"; }
+    QStringList run(const std::shared_ptr<Desktop>& desktop) const {
+        if (!claude())
+            return CodexRestarter(desktop).openCodex(makeProfile(kind, proxy));
+        return ClaudeRestarter(desktop).restartClaudeCode(makeProfile(kind, proxy), apiKey);
+    }
+    QList<QPair<QString, QString>> variables() const {
+        return expectedVariables(claude(), api(), proxyArriving, keyArriving);
+    }
+};
+
+// One step of a restarter: "check codex", "quit codex", "open codex", "check claude" or
+// "restart claude" (with an API-key profile); the error, or the notes joined by newlines.
+QString outcomeOf(const QString& operation, const std::shared_ptr<Desktop>& desktop) {
+    QStringList notes;
+    const QString error = errorOf([&] {
+        if (operation == "check codex")
+            CodexRestarter(desktop).checkReady();
+        else if (operation == "quit codex")
+            notes = CodexRestarter(desktop).quitCodex();
+        else if (operation == "open codex")
+            notes = CodexRestarter(desktop).openCodex(std::nullopt);
+        else if (operation == "check claude")
+            ClaudeRestarter(desktop).checkReady();
+        else
+            notes = ClaudeRestarter(desktop).restartClaudeCode(Profile::velqorAccount(1),
+                                                               QString("sk"));
+    });
+    return error.isEmpty() ? notes.join('\n') : error;
 }
+
+struct MacFailure {
+    const char* name;
+    QString operation;
+    QString tool; // fails with this standard error
+    QByteArray standardError;
+    QString message; // empty: no error
+    QString lastCall;
+};
+
+struct LinuxOutcome {
+    const char* name;
+    QString operation;
+    QString removed;      // stand-ins that are missing
+    QString terminal;     // what $TERMINAL names; null: the stand-in
+    QByteArray systemctl; // empty: the recording stand-in
+    QByteArray dbusError; // null: D-Bus accepts
+    QString outcome;
+    QString opened; // the terminal that opens, if any
+};
 
 const QByteArray apiScript =
     "tell application \"Claude\" to quit\n"
@@ -85,401 +141,334 @@ class TestDesktop : public QObject {
 
 private slots:
     void macRestart_data() { restartRows(); }
-    void macRestart();
-    void macFailures_data();
-    void macFailures();
-    void macCommandTexts_data();
-    void macCommandTexts();
+    // macOS: launchctl gets each variable, then Codex is opened or the Terminal script runs.
+    void macRestart() {
+        QFETCH(Restart, row);
+        TestHome home;
+        StandIns tools(home.path() + "/tools");
+        tools.requireFirstOnPath();
+        QCOMPARE(row.run(std::make_shared<MacDesktop>()), QStringList());
+        const auto expected = row.variables();
+        QCOMPARE(tools.callCount("launchctl"), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(tools.arguments("launchctl", i + 1),
+                     expected[i].second.isNull()
+                         ? QStringList({"unsetenv", expected[i].first})
+                         : QStringList({"setenv", expected[i].first, expected[i].second}));
+        // The environment is in place before Codex or Terminal starts.
+        if (row.claude()) {
+            QVERIFY(tools.callLog().last().startsWith("osascript"));
+            QCOMPARE(tools.standardInput("osascript"), row.api() ? apiScript : accountScript);
+        } else {
+            QCOMPARE(tools.callLog().last(), "open -a Codex");
+        }
+        QVERIFY2(!home.exists("pwned"), "a value was run by the shell");
+    }
+
+    void macFailures_data() {
+        addRows<MacFailure>({
+            {"quitting Codex that is not running", "quit codex", "osascript",
+             "Codex got an error: not running\n", "", "sleep 2"},
+            // Nothing is started when the environment could not be set.
+            {"codex: launchctl fails silently",
+             "open codex",
+             "launchctl",
+             {},
+             "Could not restart Codex.",
+             "launchctl unsetenv all_proxy"},
+            {"codex: open fails", "open codex", "open", "\n no app named 'Codex'\n",
+             "Could not restart Codex: no app named 'Codex'", "open -a Codex"},
+            {"claude: launchctl fails silently",
+             "restart claude",
+             "launchctl",
+             {},
+             "Could not restart Claude Code.",
+             "launchctl setenv ANTHROPIC_API_KEY sk"},
+            {"claude: osascript fails", "restart claude", "osascript",
+             "\n execution error: Not authorized (-1743)\n",
+             "Could not restart Claude Code: execution error: Not authorized (-1743)", "osascript"},
+        });
+    }
+
+    void macFailures() {
+        QFETCH(MacFailure, row);
+        TestHome home;
+        StandIns tools(home.path() + "/tools", {"sleep"});
+        tools.setResult(row.tool, 1, row.standardError);
+        tools.requireFirstOnPath();
+        QCOMPARE(outcomeOf(row.operation, std::make_shared<MacDesktop>()), row.message);
+        QCOMPARE(tools.callLog().last(), row.lastCall);
+        if (row.operation == "quit codex")
+            QCOMPARE(tools.arguments("osascript"), QStringList({"-e", "quit app \"Codex\""}));
+    }
 
     void linuxRestart_data() { restartRows(); }
-    void linuxRestart();
-    void linuxOutcomes_data();
-    void linuxOutcomes();
-    void linuxChoosesTerminal_data();
-    void linuxChoosesTerminal();
-    void linuxCountsRunningCodex();
-    void linuxRealTerminalUnderXvfb();
+    // Linux: systemctl and D-Bus get the variables' names as arguments and their values in
+    // their environment; a terminal runs the assistant with them in its environment, in the
+    // home directory, after the banner.
+    void linuxRestart() {
+        QFETCH(Restart, row);
+        TestHome home;
+        StandIns tools(home.path() + "/tools");
+        // Stale values of this session must not reach the assistant when the profile clears them.
+        tools.setEnvironment("HTTP_PROXY", "http://stale:1");
+        tools.setEnvironment("ANTHROPIC_API_KEY", "stale");
+        tools.requireFirstOnPath();
+        QCOMPARE(row.run(std::make_shared<LinuxDesktop>()), QStringList());
+        const bool claude = row.claude(), api = row.api();
+        const auto expected = row.variables();
+        QStringList arriving;
+        QStringList imported;
+        for (const auto& [name, value] : expected) {
+            arriving << (value.isNull() ? "unset-environment " + name
+                                        : "import-environment " + name + "=" + value);
+            if (!value.isNull())
+                imported << name;
+        }
+        QCOMPARE(tools.arguments("systemctl", 1), QStringList({"--user", "show-environment"}));
+        QStringList arrived;
+        for (int call = 2; call <= tools.callCount("systemctl"); ++call) {
+            const QStringList arguments = tools.arguments("systemctl", call);
+            QCOMPARE(arguments.first(), QString("--user"));
+            for (const QString& name : arguments.mid(2))
+                arrived << arguments[1] + " " + name +
+                               (arguments[1] == "import-environment"
+                                    ? "=" + tools.environment("systemctl", call).value(name)
+                                    : QString());
+        }
+        QCOMPARE(arrived, arriving);
+        const QString dbus = "dbus-update-activation-environment";
+        QCOMPARE(tools.callCount(dbus), imported.isEmpty() ? 0 : 1);
+        if (!imported.isEmpty())
+            QCOMPARE(tools.arguments(dbus), QStringList("--systemd") + imported);
+        if (!row.proxyArriving.isNull())
+            QCOMPARE(tools.environment(dbus).value("all_proxy"), row.proxyArriving);
+
+        const QString program = claude ? "claude" : "codex";
+        QTRY_COMPARE_WITH_TIMEOUT(tools.callCount("terminal"), 1, 20000);
+        QCOMPARE(tools.callCount(program), 1);
+        QCOMPARE(tools.arguments(program), api ? QStringList("--bare") : QStringList());
+        QCOMPARE(tools.workingDirectory(program), home.path());
+        const QMap<QString, QString> received = tools.environment(program);
+        for (const auto& [name, value] : expected)
+            QCOMPARE(received.value(name), value);
+        QCOMPARE(received.value("PATH").section(':', 0, 0) + "/claude", tools.path("claude"));
+        QCOMPARE(tools.output("terminal"),
+                 !claude ? QByteArray()
+                 : api   ? QByteArray("Claude Code API session\nUsing Velqor via "
+                                        "~/.claude/settings.json\n\n")
+                         : QByteArray("Claude Code account session\nUsing your Claude account "
+                                        "login\n\n"));
+        QVERIFY2(!home.exists("pwned"), "a value was run by the shell");
+    }
+
+    void linuxOutcomes_data() {
+        addRows<LinuxOutcome>({
+            {"ready", "check claude", "", {}, {}, {}, "", ""},
+            {"no claude",
+             "check claude",
+             "claude",
+             {},
+             {},
+             {},
+             "Claude Code is not installed: no `claude` on PATH.",
+             ""},
+            {"no codex",
+             "check codex",
+             "codex",
+             {},
+             {},
+             {},
+             "Codex is not installed: no `codex` on PATH.",
+             ""},
+            {"no terminal, $TERMINAL unset",
+             "check codex",
+             "terminal xterm",
+             "",
+             {},
+             {},
+             "No terminal emulator found: set $TERMINAL to the one you use, or install xterm.",
+             ""},
+            {"no terminal, $TERMINAL names a missing one",
+             "check claude",
+             "terminal xterm",
+             "nowhere-term",
+             {},
+             {},
+             "No terminal emulator found: $TERMINAL names \"nowhere-term\", which is not "
+             "installed; set it to the one you use, or install xterm.",
+             ""},
+            {"no systemd user manager",
+             "restart claude",
+             "",
+             {},
+             "#!/bin/sh\necho 'Failed to connect to bus' >&2\nexit 1\n",
+             {},
+             "No systemd user manager: the launch environment was left as it was.",
+             "terminal"},
+            {"the user manager refuses a value",
+             "restart claude",
+             "",
+             {},
+             "#!/bin/sh\n[ \"$2\" = show-environment ] && exit 0\n"
+             "echo 'Failed to import environment: Invalid argument' >&2\nexit 1\n",
+             {},
+             "Could not restart Claude Code: Failed to import environment: Invalid argument",
+             ""},
+            {"D-Bus refuses",
+             "restart claude",
+             "",
+             {},
+             {},
+             "\nunable to connect to D-Bus\n",
+             "The D-Bus activation environment was not updated: unable to connect to D-Bus",
+             "terminal"},
+            // The stand-in named xterm records like any other; it runs nothing.
+            {"$TERMINAL not installed, a usual one is",
+             "restart claude",
+             "",
+             "nowhere-term --flag",
+             {},
+             {},
+             "$TERMINAL names \"nowhere-term\", which was not found: opened xterm instead.",
+             "xterm"},
+        });
+    }
+
+    void linuxOutcomes() {
+        QFETCH(LinuxOutcome, row);
+        TestHome home;
+        StandIns tools(home.path() + "/tools", {"xterm"});
+        onlyStandInsOnPath(tools);
+        tools.requireFirstOnPath();
+        for (const QString& tool : row.removed.split(' ', Qt::SkipEmptyParts))
+            tools.remove(tool);
+        if (!row.terminal.isNull())
+            tools.setEnvironment("TERMINAL", row.terminal.toUtf8());
+        if (!row.systemctl.isEmpty())
+            tools.replace("systemctl", row.systemctl);
+        if (!row.dbusError.isNull())
+            tools.setResult("dbus-update-activation-environment", 1, row.dbusError);
+        QCOMPARE(outcomeOf(row.operation, std::make_shared<LinuxDesktop>()), row.outcome);
+        if (!row.opened.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(tools.callCount(row.opened), 1, 20000);
+        for (const char* other : {"terminal", "xterm"})
+            if (row.opened != other)
+                QCOMPARE(tools.callCount(other), 0);
+    }
+
+    void linuxChoosesTerminal_data() {
+        QTest::addColumn<QString>("variable"); // $TERMINAL
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList all{"xterm",     "foot",           "wezterm",
+                              "alacritty", "kitty",          "xfce4-terminal",
+                              "konsole",   "gnome-terminal", "x-terminal-emulator"};
+        QTest::newRow("$TERMINAL with arguments")
+            << "alacritty --class \"My Term\"" << all << "/usr/bin/alacritty"
+            << QStringList({"--class", "My Term"});
+        QTest::newRow("x-terminal-emulator first")
+            << "" << all << "/usr/bin/x-terminal-emulator" << QStringList();
+        QTest::newRow("konsole before xterm")
+            << "" << QStringList({"xterm", "konsole"}) << "/usr/bin/konsole" << QStringList();
+    }
+
+    void linuxChoosesTerminal() {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, installed);
+        const auto terminal =
+            LinuxDesktop::chooseTerminal(variable, [&installed](const QString& name) {
+                return installed.contains(name) ? "/usr/bin/" + name : QString();
+            });
+        QVERIFY(terminal);
+        QTEST(terminal->program, "program");
+        QTEST(terminal->arguments, "arguments");
+    }
+
+    // Nothing is quit on Linux; running Codex CLI sessions are counted for the log line, a
+    // wrapper and the codex it starts as one.
+    void linuxCountsRunningCodex() {
+        TestHome home;
+        StandIns tools(home.path() + "/tools");
+        tools.requireFirstOnPath();
+        const int before = LinuxDesktop::runningProcesses("codex");
+        tools.replace("codex",
+                      "#!/bin/sh\n"
+                      "if [ \"$1\" = wrapper ]; then \"$0\" wrapped & fi\n"
+                      "[ \"$1\" = wrapped ] && : > \"$HOME/wrapped\"\n"
+                      "while [ -d \"$HOME\" ] && [ ! -e \"$HOME/stop\" ]; do sleep 0.05; done\n");
+        QProcess wrapper;
+        QProcess plain;
+        wrapper.start(tools.path("codex"), {"wrapper"});
+        plain.start(tools.path("codex"), {});
+        QVERIFY(wrapper.waitForStarted() && plain.waitForStarted());
+        QTRY_VERIFY(home.exists("wrapped"));
+        const QStringList notes = CodexRestarter(std::make_shared<LinuxDesktop>()).quitCodex();
+        home.write("stop", {});
+        QVERIFY(wrapper.waitForFinished() && plain.waitForFinished());
+        QCOMPARE(notes,
+                 QStringList(QString("%1 codex processes keep the old profile until restarted.")
+                                 .arg(before + 2)));
+        QCOMPARE(tools.callLog(), QStringList());
+    }
+
+    // The real xterm on a virtual display runs a stand-in claude that records what it got.
+    void linuxRealTerminalUnderXvfb() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        const QString xterm = QStandardPaths::findExecutable("xterm");
+        if (xvfb.isEmpty() || xterm.isEmpty())
+            QSKIP("needs Xvfb and xterm");
+        TestHome home;
+        StandIns tools(home.path() + "/tools");
+        tools.setEnvironment("TERMINAL", xterm.toUtf8());
+        tools.setEnvironment("WAYLAND_DISPLAY", {});
+        QProcess server;
+        server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        QVERIFY(server.waitForReadyRead(20000));
+        tools.setEnvironment("DISPLAY", ":" + server.readAllStandardOutput().trimmed());
+        tools.requireFirstOnPath();
+
+        Profile profile = Profile::velqorAccount(1);
+        profile.proxyURL = "gw.lan:3128:me:pa ss";
+        ClaudeRestarter(std::make_shared<LinuxDesktop>())
+            .restartClaudeCode(profile, QString("sk-live \"$1\""));
+        QTRY_COMPARE_WITH_TIMEOUT(tools.callCount("claude"), 1, 20000);
+        QCOMPARE(tools.callCount("terminal"), 0);
+        QCOMPARE(tools.arguments("claude"), QStringList("--bare"));
+        const QMap<QString, QString> received = tools.environment("claude");
+        QCOMPARE(received.value("ANTHROPIC_BASE_URL"), QString("https://api.velqor.com"));
+        QCOMPARE(received.value("ANTHROPIC_API_KEY"), QString("sk-live \"$1\""));
+        QCOMPARE(received.value("HTTPS_PROXY"), QString("http://me:pa%20ss@gw.lan:3128"));
+        QCOMPARE(tools.workingDirectory("claude"), home.path());
+        // Closing the display ends xterm and the shell left in it.
+        server.terminate();
+        QVERIFY(server.waitForFinished(20000));
+    }
 
 private:
-    void restartRows();
+    void restartRows() {
+        // Substitutions, quotes, backslashes, spaces and non-ASCII text, all arriving as typed.
+        const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
+                                "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
+        addRows<Restart>({
+            {"codex, no profile", "codex", "", {}, {}, {}, {}},
+            {"codex, awkward proxy", "codex", "api", {}, awkward, awkward, {}},
+            {"claude, no profile", "claude", "", "sk", {}, {}, {}},
+            {"claude, account keeps its proxy",
+             "claude",
+             "account",
+             "sk",
+             "gw.lan:8080:me:secret",
+             "http://me:secret@gw.lan:8080",
+             {}},
+            {"claude, api key, blank key", "claude", "api", " \t\r\n", {}, {}, {}},
+            {"claude, api key and proxy with shell characters", "claude", "api",
+             "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
+             "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü"},
+        });
+    }
 };
-
-void TestDesktop::restartRows() {
-    QTest::addColumn<QString>("assistant");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("apiKey");
-    QTest::addColumn<QString>("proxy");
-    QTest::addColumn<QString>("proxyArriving"); // null: the six are cleared
-    QTest::addColumn<QString>("keyArriving");   // null: both tokens are cleared
-    // Substitutions, quotes, backslashes, spaces and non-ASCII text, all arriving as typed.
-    const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
-                            "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
-    const auto row = [](const char* name, const char* assistant, const char* kind,
-                        const QString& key, const QString& proxy, const QString& proxyArriving,
-                        const QString& keyArriving) {
-        QTest::newRow(name) << QString(assistant) << QString(kind) << key << proxy << proxyArriving
-                            << keyArriving;
-    };
-    row("codex, no profile", "codex", "", {}, {}, {}, {});
-    row("codex, awkward proxy", "codex", "api", {}, awkward, awkward, {});
-    row("claude, no profile", "claude", "", "sk", {}, {}, {});
-    row("claude, account keeps its proxy", "claude", "account", "sk", "gw.lan:8080:me:secret",
-        "http://me:secret@gw.lan:8080", {});
-    row("claude, api key, blank key", "claude", "api", " \t\r\n", {}, {}, {});
-    row("claude, api key and proxy with shell characters", "claude", "api",
-        "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
-        "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü");
-}
-
-// macOS: launchctl gets each variable, then Codex is opened or the Terminal script runs.
-void TestDesktop::macRestart() {
-    QFETCH(QString, assistant);
-    QFETCH(QString, kind);
-    QFETCH(QString, apiKey);
-    QFETCH(QString, proxy);
-    QFETCH(QString, proxyArriving);
-    QFETCH(QString, keyArriving);
-    TestHome home;
-    StandIns tools(home.path() + "/tools");
-    tools.requireFirstOnPath();
-    QCOMPARE(restart(std::make_shared<MacDesktop>(), assistant, makeProfile(kind, proxy), apiKey),
-             QStringList());
-
-    const bool claude = assistant == "claude";
-    const auto expected = expectedVariables(claude, kind == "api", proxyArriving, keyArriving);
-    QCOMPARE(tools.callCount("launchctl"), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(tools.arguments("launchctl", i + 1),
-                 expected[i].second.isNull()
-                     ? QStringList({"unsetenv", expected[i].first})
-                     : QStringList({"setenv", expected[i].first, expected[i].second}));
-    // The environment is in place before Codex or Terminal starts.
-    if (claude) {
-        QVERIFY(tools.callLog().last().startsWith("osascript"));
-        QCOMPARE(tools.standardInput("osascript"), kind == "api" ? apiScript : accountScript);
-    } else {
-        QCOMPARE(tools.callLog().last(), QString("open -a Codex"));
-    }
-    QVERIFY2(!home.exists("pwned"), "a value was run by the shell");
-}
-
-void TestDesktop::macFailures_data() {
-    QTest::addColumn<QString>("operation"); // "quit codex", "open codex" or "restart claude"
-    QTest::addColumn<QString>("tool");
-    QTest::addColumn<QByteArray>("standardError");
-    QTest::addColumn<QString>("message"); // empty: no error
-    QTest::addColumn<QString>("lastCall");
-    QTest::newRow("quitting Codex that is not running")
-        << "quit codex"
-        << "osascript" << QByteArray("Codex got an error: not running\n") << QString() << "sleep 2";
-    // Nothing is started when the environment could not be set.
-    QTest::newRow("codex: launchctl fails silently")
-        << "open codex"
-        << "launchctl" << QByteArray() << "Could not restart Codex."
-        << "launchctl unsetenv all_proxy";
-    QTest::newRow("codex: open fails") << "open codex"
-                                       << "open" << QByteArray("\n no app named 'Codex'\n")
-                                       << "Could not restart Codex: no app named 'Codex'"
-                                       << "open -a Codex";
-    QTest::newRow("claude: launchctl fails silently")
-        << "restart claude"
-        << "launchctl" << QByteArray() << "Could not restart Claude Code."
-        << "launchctl setenv ANTHROPIC_API_KEY sk";
-    QTest::newRow("claude: osascript fails")
-        << "restart claude"
-        << "osascript" << QByteArray("\n execution error: Not authorized (-1743)\n")
-        << "Could not restart Claude Code: execution error: Not authorized (-1743)"
-        << "osascript";
-}
-
-void TestDesktop::macFailures() {
-    QFETCH(QString, operation);
-    QFETCH(QString, tool);
-    QFETCH(QByteArray, standardError);
-    TestHome home;
-    StandIns tools(home.path() + "/tools", {"sleep"});
-    tools.setResult(tool, 1, standardError);
-    tools.requireFirstOnPath();
-    const auto desktop = std::make_shared<MacDesktop>();
-    QString message;
-    try {
-        if (operation == "quit codex")
-            CodexRestarter(desktop).quitCodex();
-        else if (operation == "open codex")
-            CodexRestarter(desktop).openCodex(std::nullopt);
-        else
-            ClaudeRestarter(desktop).restartClaudeCode(Profile::velqorAccount(1), QString("sk"));
-    } catch (const TavrinError& error) {
-        message = error.localizedDescription();
-    }
-    QTEST(message, "message");
-    QTEST(tools.callLog().last(), "lastCall");
-    if (operation == "quit codex")
-        QCOMPARE(tools.arguments("osascript"), QStringList({"-e", "quit app \"Codex\""}));
-}
-
-void TestDesktop::macCommandTexts_data() {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("expected");
-    Profile profile = Profile::velqorAccount(1);
-    profile.proxyURL = "http://p\\x:\"$`@h:1";
-    const QString p = "http://p\\\\x:\\\"\\$\\`@h:1";
-    QTest::newRow("launch environment of an API-key profile")
-        << MacDesktop::launchctlCommand(LaunchEnvironments::claude(profile, QString(" K\n")))
-        << "launchctl setenv HTTP_PROXY \"" + p + "\"; launchctl setenv HTTPS_PROXY \"" + p +
-               "\"; launchctl setenv ALL_PROXY \"" + p + "\"; launchctl setenv http_proxy \"" + p +
-               "\"; launchctl setenv https_proxy \"" + p + "\"; launchctl setenv all_proxy \"" + p +
-               "\"; launchctl setenv ANTHROPIC_BASE_URL \"https://api.velqor.com\"; launchctl "
-               "setenv CLAUDE_CODE_SIMPLE \"1\"; launchctl setenv CLAUDE_CODE_DISABLE_KEYCHAIN "
-               "\"1\"; launchctl setenv CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC \"1\"; launchctl "
-               "setenv ANTHROPIC_AUTH_TOKEN \"K\"; launchctl setenv ANTHROPIC_API_KEY \"K\"";
-    QTest::newRow("Terminal script of an API-key profile")
-        << MacDesktop::claudeScriptCommand(ClaudeRestarter::session(profile, QString("K")))
-        << "osascript <<'APPLESCRIPT'\n" + QString::fromUtf8(apiScript) + "APPLESCRIPT";
-}
-
-void TestDesktop::macCommandTexts() {
-    QFETCH(QString, command);
-    QTEST(command, "expected");
-}
-
-// Linux: systemctl and D-Bus get the variables' names as arguments and their values in
-// their environment; a terminal runs the assistant with them in its environment, in the
-// home directory, after the banner.
-void TestDesktop::linuxRestart() {
-    QFETCH(QString, assistant);
-    QFETCH(QString, kind);
-    QFETCH(QString, apiKey);
-    QFETCH(QString, proxy);
-    QFETCH(QString, proxyArriving);
-    QFETCH(QString, keyArriving);
-    TestHome home;
-    StandIns tools(home.path() + "/tools");
-    // Stale values of this session must not reach the assistant when the profile clears them.
-    tools.setEnvironment("HTTP_PROXY", "http://stale:1");
-    tools.setEnvironment("ANTHROPIC_API_KEY", "stale");
-    tools.requireFirstOnPath();
-    QCOMPARE(restart(std::make_shared<LinuxDesktop>(), assistant, makeProfile(kind, proxy), apiKey),
-             QStringList());
-
-    const bool claude = assistant == "claude";
-    const bool api = claude && kind == "api";
-    const auto expected = expectedVariables(claude, api, proxyArriving, keyArriving);
-    QStringList arriving;
-    QStringList imported;
-    for (const auto& [name, value] : expected) {
-        arriving << (value.isNull() ? "unset-environment " + name
-                                    : "import-environment " + name + "=" + value);
-        if (!value.isNull())
-            imported << name;
-    }
-    QCOMPARE(tools.arguments("systemctl", 1), QStringList({"--user", "show-environment"}));
-    QStringList arrived;
-    for (int call = 2; call <= tools.callCount("systemctl"); ++call) {
-        const QStringList arguments = tools.arguments("systemctl", call);
-        QCOMPARE(arguments.first(), QString("--user"));
-        for (const QString& name : arguments.mid(2))
-            arrived << arguments[1] + " " + name +
-                           (arguments[1] == "import-environment"
-                                ? "=" + tools.environment("systemctl", call).value(name)
-                                : QString());
-    }
-    QCOMPARE(arrived, arriving);
-    const QString dbus = "dbus-update-activation-environment";
-    QCOMPARE(tools.callCount(dbus), imported.isEmpty() ? 0 : 1);
-    if (!imported.isEmpty())
-        QCOMPARE(tools.arguments(dbus), QStringList("--systemd") + imported);
-    if (!proxyArriving.isNull())
-        QCOMPARE(tools.environment(dbus).value("all_proxy"), proxyArriving);
-
-    const QString program = claude ? "claude" : "codex";
-    QTRY_COMPARE_WITH_TIMEOUT(tools.callCount("terminal"), 1, 20000);
-    QCOMPARE(tools.callCount(program), 1);
-    QCOMPARE(tools.arguments(program), api ? QStringList("--bare") : QStringList());
-    QCOMPARE(tools.workingDirectory(program), home.path());
-    const QMap<QString, QString> received = tools.environment(program);
-    for (const auto& [name, value] : expected)
-        QCOMPARE(received.value(name), value);
-    QCOMPARE(received.value("PATH").section(':', 0, 0) + "/claude", tools.path("claude"));
-    QCOMPARE(tools.output("terminal"),
-             !claude ? QByteArray()
-             : api   ? QByteArray("Claude Code API session\nUsing Velqor via "
-                                    "~/.claude/settings.json\n\n")
-                     : QByteArray("Claude Code account session\nUsing your Claude account "
-                                    "login\n\n"));
-    QVERIFY2(!home.exists("pwned"), "a value was run by the shell");
-}
-
-void TestDesktop::linuxOutcomes_data() {
-    QTest::addColumn<QString>("operation");    // "check codex", "check claude" or "restart claude"
-    QTest::addColumn<QString>("removed");      // a stand-in that is missing
-    QTest::addColumn<QString>("terminal");     // what $TERMINAL names; null: the stand-in
-    QTest::addColumn<QByteArray>("systemctl"); // empty: the recording stand-in
-    QTest::addColumn<QByteArray>("dbusError"); // null: D-Bus accepts
-    QTest::addColumn<QString>("outcome");      // the error, or the notes joined by newlines
-    QTest::addColumn<QString>("opened");       // the terminal that opens, if any
-    const auto row = [](const char* name, const char* operation, const char* removed,
-                        const QString& terminal, const QByteArray& systemctl,
-                        const QByteArray& dbusError, const QString& outcome, const char* opened) {
-        QTest::newRow(name) << QString(operation) << QString(removed) << terminal << systemctl
-                            << dbusError << outcome << QString(opened);
-    };
-    row("ready", "check claude", "", {}, {}, {}, {}, "");
-    row("no claude", "check claude", "claude", {}, {}, {},
-        "Claude Code is not installed: no `claude` on PATH.", "");
-    row("no codex", "check codex", "codex", {}, {}, {},
-        "Codex is not installed: no `codex` on PATH.", "");
-    row("no terminal, $TERMINAL unset", "check codex", "terminal xterm", "", {}, {},
-        "No terminal emulator found: set $TERMINAL to the one you use, or install xterm.", "");
-    row("no terminal, $TERMINAL names a missing one", "check claude", "terminal xterm",
-        "nowhere-term", {}, {},
-        "No terminal emulator found: $TERMINAL names \"nowhere-term\", which is not installed; "
-        "set it to the one you use, or install xterm.",
-        "");
-    row("no systemd user manager", "restart claude", "", {},
-        "#!/bin/sh\necho 'Failed to connect to bus' >&2\nexit 1\n", {},
-        "No systemd user manager: the launch environment was left as it was.", "terminal");
-    row("the user manager refuses a value", "restart claude", "", {},
-        "#!/bin/sh\n[ \"$2\" = show-environment ] && exit 0\n"
-        "echo 'Failed to import environment: Invalid argument' >&2\nexit 1\n",
-        {}, "Could not restart Claude Code: Failed to import environment: Invalid argument", "");
-    row("D-Bus refuses", "restart claude", "", {}, {}, "\nunable to connect to D-Bus\n",
-        "The D-Bus activation environment was not updated: unable to connect to D-Bus", "terminal");
-    // The stand-in named xterm records like any other; it runs nothing.
-    row("$TERMINAL not installed, a usual one is", "restart claude", "", "nowhere-term --flag", {},
-        {}, "$TERMINAL names \"nowhere-term\", which was not found: opened xterm instead.",
-        "xterm");
-}
-
-void TestDesktop::linuxOutcomes() {
-    QFETCH(QString, operation);
-    QFETCH(QString, removed);
-    QFETCH(QString, terminal);
-    QFETCH(QByteArray, systemctl);
-    QFETCH(QByteArray, dbusError);
-    QFETCH(QString, opened);
-    TestHome home;
-    StandIns tools(home.path() + "/tools", {"xterm"});
-    onlyStandInsOnPath(tools);
-    tools.requireFirstOnPath();
-    for (const QString& tool : removed.split(' ', Qt::SkipEmptyParts))
-        tools.remove(tool);
-    if (!terminal.isNull())
-        tools.setEnvironment("TERMINAL", terminal.toUtf8());
-    if (!systemctl.isEmpty())
-        tools.replace("systemctl", systemctl);
-    if (!dbusError.isNull())
-        tools.setResult("dbus-update-activation-environment", 1, dbusError);
-    const auto desktop = std::make_shared<LinuxDesktop>();
-    QString outcome;
-    try {
-        if (operation == "check codex")
-            CodexRestarter(desktop).checkReady();
-        else if (operation == "check claude")
-            ClaudeRestarter(desktop).checkReady();
-        else
-            outcome = ClaudeRestarter(desktop)
-                          .restartClaudeCode(Profile::velqorAccount(1), QString("sk"))
-                          .join('\n');
-    } catch (const TavrinError& error) {
-        outcome = error.localizedDescription();
-    }
-    QTEST(outcome, "outcome");
-    if (!opened.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(tools.callCount(opened), 1, 20000);
-    for (const char* other : {"terminal", "xterm"})
-        if (opened != other)
-            QCOMPARE(tools.callCount(other), 0);
-}
-
-void TestDesktop::linuxChoosesTerminal_data() {
-    QTest::addColumn<QString>("variable"); // $TERMINAL
-    QTest::addColumn<QStringList>("installed");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    const QStringList all{"xterm",     "foot",           "wezterm",
-                          "alacritty", "kitty",          "xfce4-terminal",
-                          "konsole",   "gnome-terminal", "x-terminal-emulator"};
-    QTest::newRow("$TERMINAL with arguments")
-        << "alacritty --class \"My Term\"" << all << "/usr/bin/alacritty"
-        << QStringList({"--class", "My Term"});
-    QTest::newRow("x-terminal-emulator first")
-        << "" << all << "/usr/bin/x-terminal-emulator" << QStringList();
-    QTest::newRow("konsole before xterm")
-        << "" << QStringList({"xterm", "konsole"}) << "/usr/bin/konsole" << QStringList();
-}
-
-void TestDesktop::linuxChoosesTerminal() {
-    QFETCH(QString, variable);
-    QFETCH(QStringList, installed);
-    const auto terminal = LinuxDesktop::chooseTerminal(variable, [&installed](const QString& name) {
-        return installed.contains(name) ? "/usr/bin/" + name : QString();
-    });
-    QVERIFY(terminal);
-    QTEST(terminal->program, "program");
-    QTEST(terminal->arguments, "arguments");
-}
-
-// Nothing is quit on Linux; running Codex CLI sessions are counted for the log line, a
-// wrapper and the codex it starts as one.
-void TestDesktop::linuxCountsRunningCodex() {
-    TestHome home;
-    StandIns tools(home.path() + "/tools");
-    tools.requireFirstOnPath();
-    const int before = LinuxDesktop::runningProcesses("codex");
-    tools.replace("codex",
-                  "#!/bin/sh\n"
-                  "if [ \"$1\" = wrapper ]; then \"$0\" wrapped & fi\n"
-                  "[ \"$1\" = wrapped ] && : > \"$HOME/wrapped\"\n"
-                  "while [ -d \"$HOME\" ] && [ ! -e \"$HOME/stop\" ]; do sleep 0.05; done\n");
-    QProcess wrapper;
-    QProcess plain;
-    wrapper.start(tools.path("codex"), {"wrapper"});
-    plain.start(tools.path("codex"), {});
-    QVERIFY(wrapper.waitForStarted() && plain.waitForStarted());
-    QTRY_VERIFY(home.exists("wrapped"));
-    const QStringList notes = CodexRestarter(std::make_shared<LinuxDesktop>()).quitCodex();
-    home.write("stop", {});
-    QVERIFY(wrapper.waitForFinished() && plain.waitForFinished());
-    QCOMPARE(
-        notes,
-        QStringList(
-            QString("%1 codex processes keep the old profile until restarted.").arg(before + 2)));
-    QCOMPARE(tools.callLog(), QStringList());
-}
-
-// The real xterm on a virtual display runs a stand-in claude that records what it got.
-void TestDesktop::linuxRealTerminalUnderXvfb() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    const QString xterm = QStandardPaths::findExecutable("xterm");
-    if (xvfb.isEmpty() || xterm.isEmpty())
-        QSKIP("needs Xvfb and xterm");
-    TestHome home;
-    StandIns tools(home.path() + "/tools");
-    tools.setEnvironment("TERMINAL", xterm.toUtf8());
-    tools.setEnvironment("WAYLAND_DISPLAY", {});
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-    QVERIFY(server.waitForReadyRead(20000));
-    tools.setEnvironment("DISPLAY", ":" + server.readAllStandardOutput().trimmed());
-    tools.requireFirstOnPath();
-
-    Profile profile = Profile::velqorAccount(1);
-    profile.proxyURL = "gw.lan:3128:me:pa ss";
-    ClaudeRestarter(std::make_shared<LinuxDesktop>())
-        .restartClaudeCode(profile, QString("sk-live \"$1\""));
-    QTRY_COMPARE_WITH_TIMEOUT(tools.callCount("claude"), 1, 20000);
-    QCOMPARE(tools.callCount("terminal"), 0);
-    QCOMPARE(tools.arguments("claude"), QStringList("--bare"));
-    const QMap<QString, QString> received = tools.environment("claude");
-    QCOMPARE(received.value("ANTHROPIC_BASE_URL"), QString("https://api.velqor.com"));
-    QCOMPARE(received.value("ANTHROPIC_API_KEY"), QString("sk-live \"$1\""));
-    QCOMPARE(received.value("HTTPS_PROXY"), QString("http://me:pa%20ss@gw.lan:3128"));
-    QCOMPARE(tools.workingDirectory("claude"), home.path());
-    // Closing the display ends xterm and the shell left in it.
-    server.terminate();
-    QVERIFY(server.waitForFinished(20000));
-}
 
 QTEST_GUILESS_MAIN(TestDesktop)
 #include "tst_desktop.moc"
