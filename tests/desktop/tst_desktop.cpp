@@ -5,9 +5,7 @@
 #include "support/Checks.h"
 #include "support/TestHome.h"
 
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
 // The restarters over both desktops: what reaches the outside tools (recording stand-ins
 // first on PATH), in what order, with values exactly as typed.
@@ -49,11 +47,11 @@ QList<QPair<QString, QString>> expectedVariables(bool claude, bool api, const QS
 struct Restart {
     const char* name;
     QString assistant;
-    QString kind;
-    QString apiKey;
-    QString proxy;
-    QString proxyArriving; // null: the six are cleared
-    QString keyArriving;   // null: both tokens are cleared
+    QString kind = {};
+    QString apiKey = {};
+    QString proxy = {};
+    QString proxyArriving = {}; // null: the six are cleared
+    QString keyArriving = {};   // null: both tokens are cleared
 
     bool claude() const { return assistant == "claude"; }
     bool api() const { return claude() && kind == "api"; }
@@ -90,21 +88,21 @@ QString outcomeOf(const QString& operation, const std::shared_ptr<Desktop>& desk
 struct MacFailure {
     const char* name;
     QString operation;
-    QString tool; // fails with this standard error
-    QByteArray standardError;
+    QString tool;    // fails with this standard error
     QString message; // empty: no error
     QString lastCall;
+    QByteArray standardError = {};
 };
 
 struct LinuxOutcome {
     const char* name;
     QString operation;
-    QString removed;      // stand-ins that are missing
-    QString terminal;     // what $TERMINAL names; null: the stand-in
-    QByteArray systemctl; // empty: the recording stand-in
-    QByteArray dbusError; // null: D-Bus accepts
-    QString outcome;
-    QString opened; // the terminal that opens, if any
+    QString outcome = {};
+    QString opened = {};       // the terminal that opens, if any
+    QString removed = {};      // stand-ins that are missing
+    QString terminal = {};     // what $TERMINAL names; null: the stand-in
+    QByteArray systemctl = {}; // empty: the recording stand-in
+    QByteArray dbusError = {}; // null: D-Bus accepts
 };
 
 const QByteArray apiScript =
@@ -167,26 +165,19 @@ private slots:
 
     void macFailures_data() {
         addRows<MacFailure>({
-            {"quitting Codex that is not running", "quit codex", "osascript",
-             "Codex got an error: not running\n", "", "sleep 2"},
+            {"quitting Codex that is not running", "quit codex", "osascript", "", "sleep 2",
+             "Codex got an error: not running\n"},
             // Nothing is started when the environment could not be set.
-            {"codex: launchctl fails silently",
-             "open codex",
-             "launchctl",
-             {},
-             "Could not restart Codex.",
-             "launchctl unsetenv all_proxy"},
-            {"codex: open fails", "open codex", "open", "\n no app named 'Codex'\n",
-             "Could not restart Codex: no app named 'Codex'", "open -a Codex"},
-            {"claude: launchctl fails silently",
-             "restart claude",
-             "launchctl",
-             {},
-             "Could not restart Claude Code.",
-             "launchctl setenv ANTHROPIC_API_KEY sk"},
+            {"codex: launchctl fails silently", "open codex", "launchctl",
+             "Could not restart Codex.", "launchctl unsetenv all_proxy"},
+            {"codex: open fails", "open codex", "open",
+             "Could not restart Codex: no app named 'Codex'", "open -a Codex",
+             "\n no app named 'Codex'\n"},
+            {"claude: launchctl fails silently", "restart claude", "launchctl",
+             "Could not restart Claude Code.", "launchctl setenv ANTHROPIC_API_KEY sk"},
             {"claude: osascript fails", "restart claude", "osascript",
-             "\n execution error: Not authorized (-1743)\n",
-             "Could not restart Claude Code: execution error: Not authorized (-1743)", "osascript"},
+             "Could not restart Claude Code: execution error: Not authorized (-1743)", "osascript",
+             "\n execution error: Not authorized (-1743)\n"},
         });
     }
 
@@ -263,75 +254,34 @@ private slots:
     }
 
     void linuxOutcomes_data() {
+        const QString noTerminal = "No terminal emulator found: ";
         addRows<LinuxOutcome>({
-            {"ready", "check claude", "", {}, {}, {}, "", ""},
-            {"no claude",
-             "check claude",
-             "claude",
-             {},
-             {},
-             {},
-             "Claude Code is not installed: no `claude` on PATH.",
-             ""},
-            {"no codex",
-             "check codex",
-             "codex",
-             {},
-             {},
-             {},
-             "Codex is not installed: no `codex` on PATH.",
-             ""},
-            {"no terminal, $TERMINAL unset",
-             "check codex",
-             "terminal xterm",
-             "",
-             {},
-             {},
-             "No terminal emulator found: set $TERMINAL to the one you use, or install xterm.",
-             ""},
-            {"no terminal, $TERMINAL names a missing one",
-             "check claude",
-             "terminal xterm",
-             "nowhere-term",
-             {},
-             {},
-             "No terminal emulator found: $TERMINAL names \"nowhere-term\", which is not "
-             "installed; set it to the one you use, or install xterm.",
-             ""},
-            {"no systemd user manager",
-             "restart claude",
-             "",
-             {},
-             "#!/bin/sh\necho 'Failed to connect to bus' >&2\nexit 1\n",
-             {},
-             "No systemd user manager: the launch environment was left as it was.",
-             "terminal"},
-            {"the user manager refuses a value",
-             "restart claude",
-             "",
-             {},
+            {"ready", "check claude"},
+            {"no claude", "check claude", "Claude Code is not installed: no `claude` on PATH.", "",
+             "claude"},
+            {"no codex", "check codex", "Codex is not installed: no `codex` on PATH.", "", "codex"},
+            {"no terminal, $TERMINAL unset", "check codex",
+             noTerminal + "set $TERMINAL to the one you use, or install xterm.", "",
+             "terminal xterm", ""},
+            {"no terminal, $TERMINAL names a missing one", "check claude",
+             noTerminal + "$TERMINAL names \"nowhere-term\", which is not installed; set it to "
+                          "the one you use, or install xterm.",
+             "", "terminal xterm", "nowhere-term"},
+            {"no systemd user manager", "restart claude",
+             "No systemd user manager: the launch environment was left as it was.", "terminal", "",
+             QString(), "#!/bin/sh\necho 'Failed to connect to bus' >&2\nexit 1\n"},
+            {"the user manager refuses a value", "restart claude",
+             "Could not restart Claude Code: Failed to import environment: Invalid argument", "",
+             "", QString(),
              "#!/bin/sh\n[ \"$2\" = show-environment ] && exit 0\n"
-             "echo 'Failed to import environment: Invalid argument' >&2\nexit 1\n",
-             {},
-             "Could not restart Claude Code: Failed to import environment: Invalid argument",
-             ""},
-            {"D-Bus refuses",
-             "restart claude",
-             "",
-             {},
-             {},
-             "\nunable to connect to D-Bus\n",
+             "echo 'Failed to import environment: Invalid argument' >&2\nexit 1\n"},
+            {"D-Bus refuses", "restart claude",
              "The D-Bus activation environment was not updated: unable to connect to D-Bus",
-             "terminal"},
+             "terminal", "", QString(), "", "\nunable to connect to D-Bus\n"},
             // The stand-in named xterm records like any other; it runs nothing.
-            {"$TERMINAL not installed, a usual one is",
-             "restart claude",
-             "",
-             "nowhere-term --flag",
-             {},
-             {},
+            {"$TERMINAL not installed, a usual one is", "restart claude",
              "$TERMINAL names \"nowhere-term\", which was not found: opened xterm instead.",
-             "xterm"},
+             "xterm", "", "nowhere-term --flag"},
         });
     }
 
@@ -452,17 +402,12 @@ private:
         const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
                                 "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
         addRows<Restart>({
-            {"codex, no profile", "codex", "", {}, {}, {}, {}},
-            {"codex, awkward proxy", "codex", "api", {}, awkward, awkward, {}},
-            {"claude, no profile", "claude", "", "sk", {}, {}, {}},
-            {"claude, account keeps its proxy",
-             "claude",
-             "account",
-             "sk",
-             "gw.lan:8080:me:secret",
-             "http://me:secret@gw.lan:8080",
-             {}},
-            {"claude, api key, blank key", "claude", "api", " \t\r\n", {}, {}, {}},
+            {"codex, no profile", "codex"},
+            {"codex, awkward proxy", "codex", "api", {}, awkward, awkward},
+            {"claude, no profile", "claude", "", "sk"},
+            {"claude, account keeps its proxy", "claude", "account", "sk", "gw.lan:8080:me:secret",
+             "http://me:secret@gw.lan:8080"},
+            {"claude, api key, blank key", "claude", "api", " \t\r\n"},
             {"claude, api key and proxy with shell characters", "claude", "api",
              "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
              "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü"},
