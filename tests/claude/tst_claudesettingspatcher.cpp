@@ -52,10 +52,13 @@ private slots:
         for (const char* name :
              {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"})
             proxied.insert(name, "http://user:pa$$@proxy.lan:8080");
+        // Loopback calls bypass the proxy; without one the two go with the rest.
+        proxied.insert("NO_PROXY", "localhost,127.0.0.1,::1");
+        proxied.insert("no_proxy", "localhost,127.0.0.1,::1");
         const QJsonObject own = QJsonDocument::fromJson("{\"s\": \"tab\\t nul\\u0000 é 🙂\", "
                                                         "\"list\": [0.5, {\"y\": null}]}")
                                     .object();
-        QJsonObject stale{{"MY_OWN", own}}; // and all twelve managed entries, out of date
+        QJsonObject stale{{"MY_OWN", own}}; // and all fourteen managed entries, out of date
         for (const QString& name : proxied.keys())
             stale.insert(name, "old");
         kept.insert("MY_OWN", own);
@@ -72,7 +75,7 @@ private slots:
             pretty({{"own", own}, {"env", kept}}), 0644);
         row("0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1",
             " proxy.lan:8080:user:pa$$ ", pretty({{"env", proxied}}), 0600);
-        row("account removes all twelve and the helper", managed, false, "sk-1", "proxy.lan:8080",
+        row("account removes all fourteen and the helper", managed, false, "sk-1", "proxy.lan:8080",
             pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}}), 0644);
         // Values the user owns come back byte for byte, numbers by their text.
         row("unmanaged values exact",
