@@ -11,6 +11,8 @@
 #include "support/FakeRestarters.h"
 #include "support/TestHome.h"
 
+#include <sys/stat.h>
+
 // The switch flows end to end on a temporary home with the real patchers, the real chat
 // database tool and real files; only the assistants are stood in for. Failures are
 // injected at each step, and what the files hold afterwards is checked: all old or all
@@ -368,6 +370,38 @@ private slots:
         QVERIFY(m_claude->calls().filter("restart").isEmpty());
         QCOMPARE(chatProviders(), "openai,openai,other");
         QVERIFY(!m_home->exists(".codex/backups"));
+    }
+
+    // Every file that holds a secret (the key, a proxy's password) ends for its owner only,
+    // whatever the umask and whatever mode an earlier version left it with.
+    void secretFilesArePrivate_data() {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
+
+    void secretFilesArePrivate() {
+        QFETCH(int, mask);
+        const QStringList privateFiles{".codex/auth.json", ".claude/settings.json",
+                                       ".codex/tavrin/profiles.json", ".codex/tavrin/keys.json"};
+        const mode_t before = ::umask(mode_t(mask));
+        for (const QString& file : privateFiles)
+            QVERIFY(QFile::setPermissions(m_home->file(file), QFileDevice::Permissions(0x6644)));
+        Profile p = *m_store->profile("velqor-1");
+        p.proxyURL = "http://user:proxy-secret@proxy.example:8080";
+        m_store->saveProfile(p, "sk-1");
+        // Twice, so that a copy of auth.json holding the key is made too.
+        flow().applyCodex(p);
+        flow().applyCodex(p);
+        flow().applyClaude(p);
+        ::umask(before);
+        const QStringList secret =
+            m_home->filesHolding("sk-1") + m_home->filesHolding("proxy-secret");
+        for (const QString& file : privateFiles)
+            QVERIFY2(secret.contains(file), qPrintable(file));
+        QVERIFY(!secret.filter(".codex/backups/auth-").isEmpty());
+        for (const QString& file : secret)
+            QVERIFY2(modeOf(m_home->file(file)) == 0600, qPrintable(file));
     }
 
     // An account profile while Codex holds no login tokens still switches, and says so.
