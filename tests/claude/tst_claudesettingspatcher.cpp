@@ -47,7 +47,7 @@ private slots:
         QJsonObject proxied = env;
         for (const char* name :
              {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"})
-            proxied.insert(name, "http://user:pa$$@proxy.lan:8080");
+            proxied.insert(name, "http://user:pa$$%40@proxy.lan:8080");
         // Loopback calls bypass the proxy; without one the two go with the rest.
         proxied.insert("NO_PROXY", "localhost,127.0.0.1,::1");
         proxied.insert("no_proxy", "localhost,127.0.0.1,::1");
@@ -71,7 +71,7 @@ private slots:
             {"linked file", "link:%3", true, "sk-1", {}, pretty({{"env", env}}), {}, 0600},
             {"zero-byte file", "", false, "sk-1", {}, pretty({{"env", none}})},
             {"blank api key clears both tokens", managed, true, " \n\t ", {}, pretty({{"own", own}, {"env", kept}})},
-            {"0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1", " proxy.lan:8080:user:pa$$ ", pretty({{"env", proxied}}), {}, 0600},
+            {"0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1", " proxy.lan:8080:user:pa$$%40 ", pretty({{"env", proxied}}), {}, 0600},
             {"account removes all fourteen and the helper", managed, false, "sk-1", "proxy.lan:8080", pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}})},
             // Values the user owns come back byte for byte, numbers by their text.
             {"unmanaged values exact", R"({"n": [12345678901234567890, 1.0, 1e-400, -0, 0.1e+5], "env": {"MY": -0.0}})", false, {}, {},
