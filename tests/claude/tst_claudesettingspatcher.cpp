@@ -13,7 +13,22 @@ QByteArray pretty(const QJsonObject& object) {
     return QJsonDocument(object).toJson();
 }
 
+struct Patch {
+    const char* name;
+    // What stands at settings.json, in makeEntry's words ("%1": settings.json, "%2": a file
+    // that does not exist, "%3": one elsewhere holding "{}"); null: nothing.
+    QByteArray initial;
+    bool api; // a Velqor profile, else Claude Code's account
+    QString apiKey;
+    QString proxy;
+    QByteArray expected; // null: an error, and the file stays
+    QString error = {};
+    int mode = 0644; // of the settings file afterwards
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Patch)
 
 class TestClaudeSettingsPatcher : public QObject {
     Q_OBJECT
@@ -22,25 +37,6 @@ private slots:
     void initTestCase() { ::umask(022); }
 
     void patch_data() {
-        // null: no settings file; <folder>, <loop>, <dangling>; <linked>: a link to a file
-        // elsewhere holding "{}"; else a 0644 file
-        QTest::addColumn<QByteArray>("initial");
-        QTest::addColumn<bool>("api");
-        QTest::addColumn<QString>("apiKey");
-        QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QByteArray>("expected"); // null: an error, and the file stays
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("mode"); // of the settings file afterwards
-        const auto row = [](const char* name, const QByteArray& initial, bool api,
-                            const QString& key, const QString& proxy, const QByteArray& expected,
-                            int mode) {
-            QTest::newRow(name) << initial << api << key << proxy << expected << QString() << mode;
-        };
-        const auto bad = [](const char* name, const QByteArray& initial, const QString& error) {
-            QTest::newRow(name) << initial << true << "sk" << QString() << QByteArray() << error
-                                << 0644;
-        };
-
         QJsonObject env{{"ANTHROPIC_BASE_URL", Profile::velqorBaseURL},
                         {"CLAUDE_CODE_SIMPLE", "1"},
                         {"CLAUDE_CODE_DISABLE_KEYCHAIN", "1"},
@@ -51,7 +47,7 @@ private slots:
         QJsonObject proxied = env;
         for (const char* name :
              {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"})
-            proxied.insert(name, "http://user:pa$$@proxy.lan:8080");
+            proxied.insert(name, "http://user:pa$$%40@proxy.lan:8080");
         // Loopback calls bypass the proxy; without one the two go with the rest.
         proxied.insert("NO_PROXY", "localhost,127.0.0.1,::1");
         proxied.insert("no_proxy", "localhost,127.0.0.1,::1");
@@ -66,68 +62,57 @@ private slots:
             QJsonDocument({{"apiKeyHelper", "/bin/helper"}, {"own", own}, {"env", stale}})
                 .toJson(QJsonDocument::Compact);
         const QByteArray large = "{\"history\": \"" + QByteArray(20 << 20, 'x') + "\"";
-
-        row("api key, no file", {}, true, " \t sk-1\r\n", {}, pretty({{"env", env}}), 0600);
-        // The link stays a link; the file it leads to gets the key and is the owner's only.
-        row("linked file", "<linked>", true, "sk-1", {}, pretty({{"env", env}}), 0600);
-        row("zero-byte file", "", false, "sk-1", {}, pretty({{"env", QJsonObject()}}), 0644);
-        row("blank api key clears both tokens", managed, true, " \n\t ", {},
-            pretty({{"own", own}, {"env", kept}}), 0644);
-        row("0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1",
-            " proxy.lan:8080:user:pa$$ ", pretty({{"env", proxied}}), 0600);
-        row("account removes all fourteen and the helper", managed, false, "sk-1", "proxy.lan:8080",
-            pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}}), 0644);
-        // Values the user owns come back byte for byte, numbers by their text.
-        row("unmanaged values exact",
-            R"({"n": [12345678901234567890, 1.0, 1e-400, -0, 0.1e+5], "env": {"MY": -0.0}})", false,
-            {}, {},
-            "{\n    \"env\": {\n        \"MY\": -0.0\n    },\n    \"n\": [\n        "
-            "12345678901234567890,\n        1.0,\n        1e-400,\n        -0,\n        0.1e+5\n"
-            "    ]\n}\n",
-            0644);
-        row("20 MB file", large + "}", false, {}, {},
-            pretty({{"history", QString(large.mid(13, 20 << 20))}, {"env", QJsonObject()}}), 0644);
-
         const QString notJson = "Claude settings.json is not valid JSON: ";
-        bad("array", "[{}]", "Claude settings.json is not a JSON object.");
-        bad("bare scalar", "\n \"env\"",
-            notJson + "the document does not start with an object or an array at byte 2.");
-        bad("only white space", " \n\t", notJson + "the file holds only white space.");
-        bad("invalid UTF-8", "{\"a\": \"\xff\"}", notJson + "invalid UTF-8 in a string at byte 7.");
-        bad("folder", "<folder>", "%1 is a folder, not a file.");
-        bad("link loop", "<loop>", "%1 is a symbolic link loop.");
-        bad("dangling link", "<dangling>", "%1 is a symbolic link to %2, which does not exist.");
-        bad("20 MB cut short", large,
-            notJson + "unterminated object at byte " + QString::number(large.size()) + ".");
-        // A change that cannot be recorded is not made.
-        bad("recorder fails", "{\"env\": {}}", "recorder fails");
+        const QJsonObject none;
+        // clang-format off
+        addRows<Patch>({
+            {"api key, no file", {}, true, " \t sk-1\r\n", {}, pretty({{"env", env}}), {}, 0600},
+            // The link stays a link; the file it leads to gets the key and is the owner's only.
+            {"linked file", "link:%3", true, "sk-1", {}, pretty({{"env", env}}), {}, 0600},
+            {"zero-byte file", "", false, "sk-1", {}, pretty({{"env", none}})},
+            {"blank api key clears both tokens", managed, true, " \n\t ", {}, pretty({{"own", own}, {"env", kept}})},
+            {"0644 file gets a key, env not an object", R"({"env": "FOO=1"})", true, "sk-1", " proxy.lan:8080:user:pa$$%40 ", pretty({{"env", proxied}}), {}, 0600},
+            {"account removes all fourteen and the helper", managed, false, "sk-1", "proxy.lan:8080", pretty({{"own", own}, {"env", QJsonObject{{"MY_OWN", own}}}})},
+            // Values the user owns come back byte for byte, numbers by their text.
+            {"unmanaged values exact", R"({"n": [12345678901234567890, 1.0, 1e-400, -0, 0.1e+5], "env": {"MY": -0.0}})", false, {}, {},
+             "{\n    \"env\": {\n        \"MY\": -0.0\n    },\n    \"n\": [\n        12345678901234567890,\n        1.0,\n        1e-400,\n        -0,\n        0.1e+5\n    ]\n}\n"},
+            {"20 MB file", large + "}", false, {}, {}, pretty({{"history", QString(large.mid(13, 20 << 20))}, {"env", none}})},
+            {"array", "[{}]", true, "sk", {}, {}, "Claude settings.json is not a JSON object."},
+            {"bare scalar", "\n \"env\"", true, "sk", {}, {}, notJson + "the document does not start with an object or an array at byte 2."},
+            {"only white space", " \n\t", true, "sk", {}, {}, notJson + "the file holds only white space."},
+            {"invalid UTF-8", "{\"a\": \"\xff\"}", true, "sk", {}, {}, notJson + "invalid UTF-8 in a string at byte 7."},
+            {"folder", "folder", true, "sk", {}, {}, "%1 is a folder, not a file."},
+            {"link loop", "link:%1", true, "sk", {}, {}, "%1 is a symbolic link loop."},
+            {"dangling link", "link:%2", true, "sk", {}, {}, "%1 is a symbolic link to %2, which does not exist."},
+            {"20 MB cut short", large, true, "sk", {}, {}, notJson + "unterminated object at byte " + QString::number(large.size()) + "."},
+            // A change that cannot be recorded is not made.
+            {"recorder fails", "{\"env\": {}}", true, "sk", {}, {}, "recorder fails"},
+        });
+        // clang-format on
     }
 
     void patch() {
-        QFETCH(QByteArray, initial);
-        QFETCH(bool, api);
-        QFETCH(QString, apiKey);
-        QFETCH(QString, proxy);
-        QFETCH(QByteArray, expected);
-        QFETCH(QString, error);
-        QFETCH(int, mode);
+        QFETCH(Patch, row);
         TestHome home;
         const QString path = home.file(settingsFile);
-        const QString target = home.file("dotfiles/settings.json");
-        const bool linked = initial == "<linked>";
-        if (linked) // a file kept elsewhere and linked in
-            home.write("dotfiles/settings.json", initial = "{}");
-        const bool special = initial.startsWith('<');
+        const QString missing = home.file("dotfiles/missing.json");
+        const QString linked = home.file("dotfiles/settings.json");
+        QByteArray initial = row.initial;
+        initial.replace("%1", path.toUtf8())
+            .replace("%2", missing.toUtf8())
+            .replace("%3", linked.toUtf8());
+        const bool isLink = initial == "link:" + linked.toUtf8();
+        if (isLink) // a file kept elsewhere and linked in
+            home.write("dotfiles/settings.json", "{}");
         // ~/.claude is the patch's to create, unless the row puts something in it.
-        if (special || linked)
-            QVERIFY(QDir().mkpath(home.file(initial == "<folder>" ? settingsFile : ".claude")));
-        if (initial == "<loop>" || initial == "<dangling>" || linked)
-            QVERIFY(QFile::link(initial == "<loop>" ? path : target, path));
-        else if (!initial.isNull() && !special)
-            home.write(settingsFile, initial);
-        error.replace("%1", path).replace("%2", target);
-        Profile profile = api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
-        profile.proxyURL = proxy;
+        if (!initial.isNull())
+            makeEntry(path, initial);
+        if (isLink)
+            initial = "{}";
+        const bool special = initial == "folder" || initial.startsWith("link:");
+        const QString error = row.error.replace("%1", path).replace("%2", missing);
+        Profile profile = row.api ? Profile::velqorAccount(1) : Profile::claudeCodeAccount();
+        profile.proxyURL = row.proxy;
         // The recorder hears of the change once the backup exists, before the file changes.
         std::optional<FileChange> heard;
         const auto recorder = [&](const FileChange& change) {
@@ -139,7 +124,7 @@ private slots:
         };
         QCOMPARE(errorOf([&] {
                      ClaudeSettingsPatcher patcher;
-                     patcher.apply(patcher.prepare(profile, optionalText(apiKey)), recorder);
+                     patcher.apply(patcher.prepare(profile, optionalText(row.apiKey)), recorder);
                  }),
                  error);
         const bool refused = !error.isEmpty() && error != "recorder fails";
@@ -151,17 +136,17 @@ private slots:
                      QStringList{"settings.json"});
             return;
         }
-        QCOMPARE(home.read(settingsFile), expected.isNull() ? initial : expected);
-        QCOMPARE(modeOf(path), mode);
-        QCOMPARE(QFileInfo(path).isSymLink(), linked);
+        QCOMPARE(home.read(settingsFile), row.expected.isNull() ? initial : row.expected);
+        QCOMPARE(modeOf(path), row.mode);
+        QCOMPARE(QFileInfo(path).isSymLink(), isLink);
         if (initial.isNull() || refused) { // no copy of no file, nor of one refused
             QCOMPARE(home.entries(".claude"), QStringList{"settings.json"});
             return;
         }
-        QCOMPARE(heard->copy, home.file(".claude/backups/" + home.entries(".claude/backups")[0]));
         // Both backups are copies of the file as it was, for the owner only (it may hold a key).
         const QStringList dated = home.entries(".claude/backups");
         QCOMPARE(dated.size(), 1);
+        QCOMPARE(heard->copy, home.file(".claude/backups/" + dated.first()));
         for (const QString& backup : {latestFile, ".claude/backups/" + dated.first()}) {
             QCOMPARE(home.read(backup), initial);
             QCOMPARE(modeOf(home.file(backup)), 0600);
@@ -174,32 +159,25 @@ private slots:
         QTest::addColumn<bool>("api");
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<QStringList>("expected");
+        QStringList unset;
+        for (const char* name : {"ANTHROPIC_BASE_URL", "ANTHROPIC_AUTH_TOKEN", "ANTHROPIC_API_KEY",
+                                 "CLAUDE_CODE_SIMPLE", "CLAUDE_CODE_DISABLE_KEYCHAIN",
+                                 "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"})
+            unset << QString("settings.json: env.%1 is not set").arg(name);
         const QString s = "settings.json: ";
+        // clang-format off
         QTest::newRow("no file, account") << QByteArray() << false << QString() << QStringList();
-        QTest::newRow("no file, api key")
-            << QByteArray() << true << QString()
-            << QStringList{s + "env.ANTHROPIC_BASE_URL is not set",
-                           s + "env.ANTHROPIC_AUTH_TOKEN is not set",
-                           s + "env.ANTHROPIC_API_KEY is not set",
-                           s + "env.CLAUDE_CODE_SIMPLE is not set",
-                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN is not set",
-                           s + "env.CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC is not set"};
+        QTest::newRow("no file, api key") << QByteArray() << true << QString() << unset;
         QTest::newRow("api key, stale entries")
-            << QByteArray(R"({"apiKeyHelper": "h", "env": {"ANTHROPIC_BASE_URL": "elsewhere",
-                 "ANTHROPIC_AUTH_TOKEN": "secret-0", "ANTHROPIC_API_KEY": "secret-1",
-                 "CLAUDE_CODE_SIMPLE": "1", "CLAUDE_CODE_DISABLE_KEYCHAIN": 1,
-                 "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1", "HTTP_PROXY": "p:1"}})")
+            << QByteArray(R"({"apiKeyHelper": "h", "env": {"ANTHROPIC_BASE_URL": "elsewhere", "ANTHROPIC_AUTH_TOKEN": "secret-0", "ANTHROPIC_API_KEY": "secret-1",
+                 "CLAUDE_CODE_SIMPLE": "1", "CLAUDE_CODE_DISABLE_KEYCHAIN": 1, "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1", "HTTP_PROXY": "p:1"}})")
             << true << QString()
-            << QStringList{s + "env.ANTHROPIC_BASE_URL has another value",
-                           s + "env.ANTHROPIC_AUTH_TOKEN has another value",
-                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN has another value",
-                           s + "env.HTTP_PROXY should not be set",
-                           s + "apiKeyHelper should not be set"};
-        QTest::newRow("account, key left behind")
-            << QByteArray(R"({"env": {"ANTHROPIC_API_KEY": "secret-1", "MY_OWN": "x"}})") << false
-            << "proxy.lan:8080" << QStringList{s + "env.ANTHROPIC_API_KEY should not be set"};
-        QTest::newRow("env not an object") << QByteArray(R"({"env": "x"})") << false << QString()
-                                           << QStringList{s + "env is not an object"};
+            << QStringList{s + "env.ANTHROPIC_BASE_URL has another value", s + "env.ANTHROPIC_AUTH_TOKEN has another value",
+                           s + "env.CLAUDE_CODE_DISABLE_KEYCHAIN has another value", s + "env.HTTP_PROXY should not be set", s + "apiKeyHelper should not be set"};
+        QTest::newRow("account, key left behind") << QByteArray(R"({"env": {"ANTHROPIC_API_KEY": "secret-1", "MY_OWN": "x"}})") << false << "proxy.lan:8080"
+                                                  << QStringList{s + "env.ANTHROPIC_API_KEY should not be set"};
+        QTest::newRow("env not an object") << QByteArray(R"({"env": "x"})") << false << QString() << QStringList{s + "env is not an object"};
+        // clang-format on
     }
 
     void differences() {
