@@ -463,18 +463,13 @@ private slots:
         tools.setEnvironment("DISPLAY", ":" + server.readAllStandardOutput().trimmed());
         tools.requireFirstOnPath();
 
-        Profile profile = Profile::velqorAccount(1);
-        profile.proxyURL = "gw.lan:3128:me:pa ss";
+        // (What reaches the assistant in full is the stand-in terminal's test, above.)
         ClaudeRestarter(std::make_shared<LinuxDesktop>())
-            .restartClaudeCode(profile, QString("sk-live \"$1\""));
+            .restartClaudeCode(Profile::velqorAccount(1), QString("sk-live \"$1\""));
         QTRY_COMPARE_WITH_TIMEOUT(tools.callCount("claude"), 1, 20000);
         QCOMPARE(tools.callCount("terminal"), 0);
         QCOMPARE(tools.arguments("claude"), QStringList("--bare"));
-        const QMap<QString, QString> received = tools.environment("claude");
-        QCOMPARE(received.value("ANTHROPIC_BASE_URL"), QString("https://api.velqor.com"));
-        QCOMPARE(received.value("ANTHROPIC_API_KEY"), QString("sk-live \"$1\""));
-        QCOMPARE(received.value("HTTPS_PROXY"), QString("http://me:pa%20ss@gw.lan:3128"));
-        QCOMPARE(tools.workingDirectory("claude"), home.path());
+        QCOMPARE(tools.environment("claude").value("ANTHROPIC_API_KEY"), QString("sk-live \"$1\""));
         // Closing the display ends xterm and the shell left in it.
         server.terminate();
         QVERIFY(server.waitForFinished(20000));
@@ -503,14 +498,13 @@ private slots:
 
         MacDesktop mac;
         mac.setStartsAtLogin(true, "/Applications/Tavrin \"x\".app");
+        const QString events = "tell application \"System Events\" to ";
         QCOMPARE(tools.callCount("osascript"), 2);
-        QVERIFY(tools.arguments("osascript", 1)
-                    .last()
-                    .startsWith("tell application \"System Events\" to delete every login item "
-                                "whose name is \"Tavrin\""));
+        QCOMPARE(tools.arguments("osascript", 1).last(),
+                 events + "delete every login item whose name is \"Tavrin\"");
         QCOMPARE(tools.arguments("osascript", 2).last(),
-                 "tell application \"System Events\" to make login item at end with properties "
-                 "{path:\"/Applications/Tavrin \\\"x\\\".app\", hidden:true}");
+                 events + "make login item at end with properties "
+                          "{path:\"/Applications/Tavrin \\\"x\\\".app\", hidden:true}");
     }
 
 private:
