@@ -12,20 +12,11 @@
 
 namespace {
 
-// kind: "" (no profile), "account" or "api".
-std::optional<Profile> makeProfile(const QString& kind, const QString& proxy) {
-    if (kind.isEmpty())
-        return std::nullopt;
-    Profile profile = kind == "api" ? Profile::velqorAccount(2) : Profile::claudeCodeAccount();
-    profile.proxyURL = proxy;
-    return profile;
-}
-
 // A restart of one assistant and the values that must arrive.
 struct Restart {
     const char* name;
     QString assistant;
-    QString kind = {};
+    QString kind = {}; // "" (no profile), "account" or "api"
     QString apiKey = {};
     QString proxy = {};
     QString proxyArriving = {}; // null: the six are cleared
@@ -34,9 +25,13 @@ struct Restart {
     bool claude() const { return assistant == "claude"; }
     bool api() const { return claude() && kind == "api"; }
     QStringList run(const std::shared_ptr<Desktop>& desktop) const {
-        if (!claude())
-            return CodexRestarter(desktop).openCodex(makeProfile(kind, proxy));
-        return ClaudeRestarter(desktop).restartClaudeCode(makeProfile(kind, proxy), apiKey);
+        std::optional<Profile> profile;
+        if (!kind.isEmpty())
+            profile = kind == "api" ? Profile::velqorAccount(2) : Profile::claudeCodeAccount();
+        if (profile)
+            profile->proxyURL = proxy;
+        return claude() ? ClaudeRestarter(desktop).restartClaudeCode(profile, apiKey)
+                        : CodexRestarter(desktop).openCodex(profile);
     }
     // Name and value of each variable in order; a null value means it is cleared.
     QList<QPair<QString, QString>> variables() const {
@@ -64,30 +59,29 @@ struct Restart {
     }
 };
 
+// What reached systemctl after its first call, name by name: "<its arguments before the
+// names> <name>", and for an import "=<the value in its environment>".
+QStringList arrivedAtSystemctl(const StandIns& tools) {
+    QStringList arrived;
+    for (int call = 2; call <= tools.callCount("systemctl"); ++call) {
+        const QStringList arguments = tools.arguments("systemctl", call);
+        for (const QString& name : arguments.mid(2))
+            arrived << arguments[0] + ' ' + arguments[1] + ' ' + name +
+                           (arguments[1] == "import-environment"
+                                ? "=" + tools.environment("systemctl", call).value(name)
+                                : QString());
+    }
+    return arrived;
+}
+
 std::shared_ptr<Desktop> desktopFor(const QString& name) {
     return name == "linux" ? std::shared_ptr<Desktop>(std::make_shared<LinuxDesktop>())
                            : std::make_shared<MacDesktop>();
 }
 
-// One step of a restarter: "check codex", "open codex", "check claude" or "restart
-// claude" (with an API-key profile); the error, or the notes joined by newlines.
-QString outcomeOf(const QString& operation, const std::shared_ptr<Desktop>& desktop) {
-    QStringList notes;
-    const QString error = errorOf([&] {
-        if (operation == "check codex")
-            CodexRestarter(desktop).checkReady();
-        else if (operation == "open codex")
-            notes = CodexRestarter(desktop).openCodex(std::nullopt);
-        else if (operation == "check claude")
-            ClaudeRestarter(desktop).checkReady();
-        else
-            notes = ClaudeRestarter(desktop).restartClaudeCode(Profile::velqorAccount(1),
-                                                               QString("sk"));
-    });
-    return error.isEmpty() ? notes.join('\n') : error;
-}
-
-// One step of a restarter on one desktop ("mac" or "linux") and what it says.
+// One step of a restarter on one desktop ("mac" or "linux"): "check codex", "open codex",
+// "check claude" or "restart claude"; and what it says: the error, or the notes joined by
+// newlines.
 struct Outcome {
     const char* name;
     QString desktop, operation;
@@ -106,8 +100,14 @@ struct MakingWay {
     QString platform; // "mac" or "linux"
     QString server;   // how the stand-in codex answers (StandIns::setCodexServer)
     int sessions;     // Linux: Codex sessions running in terminals, the first through a wrapper
-    QStringList progress, notes;
-    QStringList calls; // of the outside tools, in order
+    QStringList progress, notes, calls; // calls: of the outside tools, in order
+};
+
+// A login shell whose start-up file prints around what Tavrin asks.
+struct LoginShell {
+    const char* name;
+    QString shell, file;
+    QByteArray printing;
 };
 
 const QByteArray apiScript =
@@ -128,15 +128,6 @@ const QByteArray accountScript =
         .replace("Claude Code API session", "Claude Code account session")
         .replace("Using Velqor via ~/.claude/settings.json", "Using your Claude account login")
         .replace("--bare", "");
-
-// The Linux desktop then asks a login shell whose PATH holds the stand-ins only, so a
-// removed stand-in is really missing. Its start-up files print around the command.
-void onlyStandInsOnPath(StandIns& tools) {
-    tools.replace("login-shell", "#!/bin/sh\nprintf 'said by a start-up file'\n"
-                                 "PATH=\"$TAVRIN_TEST_STAND_INS\" /bin/sh -c \"$2\"\n"
-                                 "printf 'and on the way out\\n'\n");
-    tools.setEnvironment("SHELL", tools.path("login-shell").toUtf8());
-}
 
 // A process named codex, like a session in a terminal: "wrapper" also starts another
 // one (a wrapper and the codex it starts count as one). It runs until "stop" appears in
@@ -163,36 +154,28 @@ class TestDesktop : public QObject {
     Q_OBJECT
 
 private slots:
-    void macRestart_data() { restartRows(); }
-    // macOS: launchctl gets each variable, then Codex is opened or the Terminal script runs.
-    void macRestart() {
-        QFETCH(Restart, row);
-        TestHome home;
-        StandIns tools(home.path() + "/tools");
-        tools.requireFirstOnPath();
-        QCOMPARE(row.run(std::make_shared<MacDesktop>()), QStringList());
-        const auto expected = row.variables();
-        QCOMPARE(tools.callCount("launchctl"), expected.size());
-        for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(tools.arguments("launchctl", i + 1),
-                     expected[i].second.isNull()
-                         ? QStringList({"unsetenv", expected[i].first})
-                         : QStringList({"setenv", expected[i].first, expected[i].second}));
-        // The environment is in place before Codex or Terminal starts.
-        if (row.claude()) {
-            QVERIFY(tools.callLog().last().startsWith("osascript"));
-            QCOMPARE(tools.standardInput("osascript"), row.api() ? apiScript : accountScript);
-        } else {
-            QCOMPARE(tools.callLog().last(), "open -a Codex");
-        }
-        QVERIFY2(!home.exists("pwned"), "a value was run by the shell");
+    void restart_data() {
+        // Substitutions, quotes, backslashes, spaces and non-ASCII text, all arriving as typed.
+        const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
+                                "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
+        addRows<Restart>({
+            {"codex, no profile", "codex"},
+            {"codex, awkward proxy", "codex", "api", {}, awkward, awkward},
+            {"claude, no profile", "claude", "", "sk"},
+            {"claude, account keeps its proxy", "claude", "account", "sk", "gw.lan:8080:me:secret",
+             "http://me:secret@gw.lan:8080"},
+            {"claude, api key, blank key", "claude", "api", " \t\r\n"},
+            {"claude, api key and proxy with shell characters", "claude", "api",
+             "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
+             "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü"},
+        });
     }
 
-    void linuxRestart_data() { restartRows(); }
+    // macOS: launchctl gets each variable, then Codex is opened or the Terminal script runs.
     // Linux: systemctl and D-Bus get the variables' names as arguments and their values in
     // their environment; a terminal runs the assistant with them in its environment, in the
     // home directory, after the banner.
-    void linuxRestart() {
+    void restart() {
         QFETCH(Restart, row);
         TestHome home;
         StandIns tools(home.path() + "/tools");
@@ -200,28 +183,27 @@ private slots:
         tools.setEnvironment("HTTP_PROXY", "http://stale:1");
         tools.setEnvironment("ANTHROPIC_API_KEY", "stale");
         tools.requireFirstOnPath();
-        QCOMPARE(row.run(std::make_shared<LinuxDesktop>()), QStringList());
         const bool claude = row.claude(), api = row.api();
         const auto expected = row.variables();
-        QStringList arriving, imported;
+        QStringList calls, arriving, imported;
         for (const auto& [name, value] : expected) {
-            arriving << (value.isNull() ? "unset-environment " + name
-                                        : "import-environment " + name + "=" + value);
+            calls << (value.isNull() ? "launchctl unsetenv " + name
+                                     : "launchctl setenv " + name + ' ' + value);
+            arriving << (value.isNull() ? "--user unset-environment " + name
+                                        : "--user import-environment " + name + "=" + value);
             if (!value.isNull())
                 imported << name;
         }
+        QCOMPARE(row.run(std::make_shared<MacDesktop>()), QStringList());
+        // The environment is in place before Codex or Terminal starts.
+        QCOMPARE(tools.callLog(), calls << (claude ? "osascript" : "open -a Codex"));
+        QCOMPARE(tools.standardInput("osascript"), !claude ? QByteArray()
+                                                   : api   ? apiScript
+                                                           : accountScript);
+
+        QCOMPARE(row.run(std::make_shared<LinuxDesktop>()), QStringList());
         QCOMPARE(tools.arguments("systemctl", 1), QStringList({"--user", "show-environment"}));
-        QStringList arrived;
-        for (int call = 2; call <= tools.callCount("systemctl"); ++call) {
-            const QStringList arguments = tools.arguments("systemctl", call);
-            QCOMPARE(arguments.first(), QString("--user"));
-            for (const QString& name : arguments.mid(2))
-                arrived << arguments[1] + " " + name +
-                               (arguments[1] == "import-environment"
-                                    ? "=" + tools.environment("systemctl", call).value(name)
-                                    : QString());
-        }
-        QCOMPARE(arrived, arriving);
+        QCOMPARE(arrivedAtSystemctl(tools), arriving);
         const QString dbus = "dbus-update-activation-environment";
         QCOMPARE(tools.callCount(dbus), imported.isEmpty() ? 0 : 1);
         QCOMPARE(tools.arguments(dbus),
@@ -296,8 +278,12 @@ private slots:
         TestHome home;
         const bool linux = row.desktop == "linux";
         StandIns tools(home.path() + "/tools", {linux ? "xterm" : "sleep"});
-        if (linux)
-            onlyStandInsOnPath(tools);
+        // The Linux desktop asks a login shell whose PATH holds the stand-ins only, so a
+        // removed stand-in is really missing. Its start-up files print around the command.
+        tools.replace("login-shell", "#!/bin/sh\nprintf 'said by a start-up file'\n"
+                                     "PATH=\"$TAVRIN_TEST_STAND_INS\" /bin/sh -c \"$2\"\n"
+                                     "printf 'and on the way out\\n'\n");
+        tools.setEnvironment("SHELL", tools.path("login-shell").toUtf8());
         tools.requireFirstOnPath();
         for (const QString& tool : row.removed.split(' ', Qt::SkipEmptyParts))
             tools.remove(tool);
@@ -307,7 +293,20 @@ private slots:
             tools.replace("systemctl", row.systemctl);
         if (!row.failing.isEmpty())
             tools.setResult(row.failing, 1, row.standardError);
-        QCOMPARE(outcomeOf(row.operation, desktopFor(row.desktop)), row.outcome);
+        const auto desktop = desktopFor(row.desktop);
+        QStringList notes;
+        const QString error = errorOf([&] {
+            if (row.operation == "check codex")
+                CodexRestarter(desktop).checkReady();
+            else if (row.operation == "open codex")
+                notes = CodexRestarter(desktop).openCodex(std::nullopt);
+            else if (row.operation == "check claude")
+                ClaudeRestarter(desktop).checkReady();
+            else // with an API-key profile
+                notes = ClaudeRestarter(desktop).restartClaudeCode(Profile::velqorAccount(1),
+                                                                   QString("sk"));
+        });
+        QCOMPARE(error.isEmpty() ? notes.join('\n') : error, row.outcome);
         if (!linux) {
             QCOMPARE(tools.callLog().last(), row.last);
             return;
@@ -322,36 +321,29 @@ private slots:
     // The PATH is read from the login shell between markers of Tavrin's own, whatever its
     // start-up files print before or after it, with or without a newline.
     void linuxReadsLoginShellPath_data() {
-        QTest::addColumn<QString>("shell");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("printing");
-        const auto row = [](const char* name, const char* shell, const char* file,
-                            const char* printing) {
-            QTest::newRow(name) << QString(shell) << QString(file) << QByteArray(printing);
-        };
-        row("bash, a terminal title", "bash", ".profile", "printf '\\033]0;~\\007'\n");
-        row("sh, a greeting line", "sh", ".profile", "echo Hello\n");
-        row("zsh, before and after", "zsh", ".zprofile",
-            "printf 'Hi'; trap \"printf '/bye'\" EXIT\n");
-        row("fish, without a newline", "fish", ".config/fish/config.fish", "printf '%s' '~'\n");
+        addRows<LoginShell>({
+            {"bash, a terminal title", "bash", ".profile", "printf '\\033]0;~\\007'\n"},
+            {"sh, a greeting line", "sh", ".profile", "echo Hello\n"},
+            {"zsh, before and after", "zsh", ".zprofile",
+             "printf 'Hi'; trap \"printf '/bye'\" EXIT\n"},
+            {"fish, without a newline", "fish", ".config/fish/config.fish", "printf '%s' '~'\n"},
+        });
     }
 
     void linuxReadsLoginShellPath() {
-        QFETCH(QString, shell);
-        QFETCH(QString, file);
-        QFETCH(QByteArray, printing);
-        const QString program = QStandardPaths::findExecutable(shell);
+        QFETCH(LoginShell, row);
+        const QString program = QStandardPaths::findExecutable(row.shell);
         if (program.isEmpty())
             QSKIP("this shell is not installed");
         TestHome home;
         StandIns tools(home.path() + "/tools");
-        home.write(file, home.read(file) + printing);
+        home.write(row.file, home.read(row.file) + row.printing);
         // Only the login shell's PATH leads to the stand-ins.
         tools.setEnvironment("PATH", "/usr/bin:/bin");
         tools.setEnvironment("SHELL", program.toUtf8());
         QCOMPARE(LinuxDesktop().findProgram("claude"), tools.path("claude"));
         // A path names a program only when it leads to one.
-        QCOMPARE(LinuxDesktop().findProgram(home.file(file)), QString());
+        QCOMPARE(LinuxDesktop().findProgram(home.file(row.file)), QString());
     }
 
     // $TERMINAL with its arguments, else the first usual terminal installed: the program
@@ -404,10 +396,9 @@ private slots:
         tools.setResult("osascript", 1, "Codex got an error: not running\n");
         const bool linux = row.platform == "linux";
         QObject processes;
-        if (linux && !QFileInfo::exists("/proc/self/stat"))
-            QSKIP("needs /proc");
-        if (linux && LinuxDesktop::runningProcesses("codex") > 0)
-            QSKIP("a codex of this machine's runs, and would be in the notes");
+        if (linux &&
+            (!QFileInfo::exists("/proc/self/stat") || LinuxDesktop::runningProcesses("codex") > 0))
+            QSKIP("needs /proc, and no codex of this machine's running (it would be in the notes)");
         for (int i = 0; linux && i < row.sessions; ++i)
             startCodexProcess(home, i == 0 ? "wrapper" : "", &processes);
         if (linux && row.sessions > 0) {
@@ -492,24 +483,6 @@ private slots:
         QCOMPARE(tools.arguments("osascript", 2).last(),
                  events + "make login item at end with properties "
                           "{path:\"/Applications/Tavrin \\\"x\\\".app\", hidden:true}");
-    }
-
-private:
-    void restartRows() {
-        // Substitutions, quotes, backslashes, spaces and non-ASCII text, all arriving as typed.
-        const QString awkward = "http://u:$(touch \"$HOME/pwned\")`touch \"$HOME/pwned\"`'\"q\" ü "
-                                "a\\b\\\\ ;&|<>$$ ${x}€@hôst:1";
-        addRows<Restart>({
-            {"codex, no profile", "codex"},
-            {"codex, awkward proxy", "codex", "api", {}, awkward, awkward},
-            {"claude, no profile", "claude", "", "sk"},
-            {"claude, account keeps its proxy", "claude", "account", "sk", "gw.lan:8080:me:secret",
-             "http://me:secret@gw.lan:8080"},
-            {"claude, api key, blank key", "claude", "api", " \t\r\n"},
-            {"claude, api key and proxy with shell characters", "claude", "api",
-             "  k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü \n", " gw:80:dom\\u s:p$\"`x ",
-             "http://dom%5Cu%20s:p$%22%60x@gw:80", "k\"ey $HOME `id` 'q' a\\b\\\\c;|*ü"},
-        });
     }
 };
 
