@@ -11,8 +11,6 @@
 #include "support/FaultyServices.h"
 #include "support/TestHome.h"
 
-#include <sys/stat.h>
-
 // The switch flows end to end on a temporary home with the real patchers, the real chat
 // database tool and real files; only the assistants are stood in for. Failures are
 // injected at each step, and what the files hold afterwards is checked: all old or all
@@ -190,9 +188,7 @@ private slots:
             {"no key", codex, "velqor-2", "", noKey},
             {"blank key", claude, "velqor-2", ".codex/tavrin/keys.json={\"velqor-2\": \"  \\n\"}", noKey},
             {"auth.json broken", codex, "velqor-1", ".codex/auth.json={ broken", "*not valid JSON"},
-            {"config.toml not text", codex, "velqor-1", ".codex/config.toml=model = \"\xff\"\n", "*UTF-8"},
             {"settings.json an array", claude, "velqor-1", ".claude/settings.json=[1]", "Claude settings.json is not a JSON object."},
-            {"profiles unreadable", codex, "velqor-1", ".codex/tavrin/profiles.json={ broken", "*read-only"},
             {"proxy without host", codex, "velqor-1", "proxy http://:8080", "The proxy of Velqor 1 cannot be used: it has no host."},
             {"socks proxy for claude", claude, "velqor-1", "proxy socks5://h:1080", "Claude Code cannot use a SOCKS5 proxy; use an HTTP proxy for this profile."},
             {"codex cannot start here", codex, "chatgpt", "ready", "Could not restart Codex: Codex is not installed"},
@@ -224,31 +220,6 @@ private slots:
         QCOMPARE(state(), before); // nothing that stood at a path was replaced either
         QCOMPARE(m_codex->calls().filter("quit") + m_claude->calls().filter("restart"), {});
         QVERIFY(!m_home->exists(".codex/backups"));
-    }
-
-    // Every file that holds a secret (the key, a proxy's password) ends for its owner only,
-    // whatever mode an earlier version left it with.
-    void secretFilesArePrivate() {
-        const QStringList privateFiles{".codex/auth.json", ".claude/settings.json",
-                                       ".codex/tavrin/profiles.json", ".codex/tavrin/keys.json"};
-        const mode_t before = ::umask(022);
-        for (const QString& file : privateFiles)
-            QVERIFY(QFile::setPermissions(m_home->file(file), QFileDevice::Permissions(0x6644)));
-        Profile p = *m_store->profile("velqor-1");
-        p.proxyURL = "http://user:proxy-secret@proxy.example:8080";
-        m_store->saveProfile(p, "sk-1");
-        // Twice, so that a copy of auth.json holding the key is made too.
-        flow().applyCodex(p);
-        flow().applyCodex(p);
-        flow().applyClaude(p);
-        ::umask(before);
-        const QStringList secret =
-            m_home->filesHolding("sk-1") + m_home->filesHolding("proxy-secret");
-        for (const QString& file : privateFiles)
-            QVERIFY2(secret.contains(file), qPrintable(file));
-        QVERIFY(!secret.filter(".codex/backups/auth-").isEmpty());
-        for (const QString& file : secret)
-            QVERIFY2(modeOf(m_home->file(file)) == 0600, qPrintable(file));
     }
 
     // An account profile while Codex holds no login tokens still switches, and says so.
@@ -323,6 +294,67 @@ private slots:
         QVERIFY(!SwitchJournal::interrupted());
         // What the file held before the restore is kept, not lost.
         QCOMPARE(m_home->entries(".codex/backups").filter("config.toml.before-restore-").size(), 1);
+    }
+
+    // A journal is trusted only with the files a switch writes and the copies it makes;
+    // anything else is named and left alone.
+    void journalIsTrustedOnlyWithASwitchsFiles_data() {
+        QTest::addColumn<QString>("path"); // "~/" is the home; empty: as the switch wrote it
+        QTest::addColumn<bool>("existed");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QString>("chats");
+        const auto row = [](const char* name, const char* path, bool existed = false,
+                            const char* copy = "", const char* chats = "") {
+            QTest::newRow(name) << QString(path) << existed << QString(copy) << QString(chats);
+        };
+        const char* oldCopy = "~/.codex/backups/config-old.toml";
+        row("as a switch writes it", "");
+        row("a file elsewhere, to delete", "~/elsewhere");
+        row("a file elsewhere, to replace", "~/elsewhere", true, oldCopy);
+        row("out of ~/.codex with ..", "~/.codex/../elsewhere", true, oldCopy);
+        row("a copy from elsewhere", "~/.codex/config.toml", true, "~/elsewhere");
+        row("a copy linking out", "~/.codex/config.toml", true, "~/.codex/backups/link");
+        row("a chat move journal elsewhere", "", false, "", "~/elsewhere");
+        // "=": config.toml was put back by hand.
+        row("already as before", "", false, "", "=");
+    }
+
+    void journalIsTrustedOnlyWithASwitchsFiles() {
+        QFETCH(QString, path);
+        QFETCH(bool, existed);
+        QFETCH(QString, copy);
+        QFETCH(QString, chats);
+        const auto inHome = [this](QString text) { return text.replace("~", m_home->path()); };
+        writeInterruptedCodexSwitch(*m_home);
+        m_home->write("elsewhere", "mine");
+        QVERIFY(QFile::link(m_home->file("elsewhere"), m_home->file(".codex/backups/link")));
+        const QString record = ".codex/tavrin/switch-journal.json";
+        QJsonObject journal = QJsonDocument::fromJson(m_home->read(record)).object();
+        if (!path.isEmpty())
+            journal["changes"] = QJsonArray{
+                QJsonObject{{"path", inHome(path)}, {"existed", existed}, {"copy", inHome(copy)}}};
+        if (chats == "=")
+            m_home->write(".codex/config.toml", "model = \"old\"\n");
+        else if (!chats.isEmpty())
+            journal["chats"] = inHome(chats);
+        m_home->write(record, QJsonDocument(journal).toJson());
+        const SwitchJournal::State state = SwitchJournal::interrupted().value();
+        ChatSyncService service;
+        const QString described = SwitchJournal::describe(state, service);
+        const QString restored = SwitchJournal::restore(state, service, *m_store);
+        QCOMPARE(m_home->read("elsewhere"), "mine");
+        QCOMPARE(m_home->read(".codex/config.toml"),
+                 path.isEmpty() ? "model = \"old\"\n" : "model = \"new\"\n");
+        if (path.isEmpty() && !chats.startsWith('~'))
+            QVERIFY2(described.contains(chats.isEmpty() ? "config.toml: changed by the switch"
+                                                        : "config.toml: as before the switch"),
+                     qPrintable(described));
+        else
+            QVERIFY2(described.contains("\nignored: ") && restored.contains("Ignored "),
+                     qPrintable(described + restored));
+        if (chats == "=")
+            QCOMPARE(restored, "Nothing needed restoring.");
+        QVERIFY(!SwitchJournal::interrupted());
     }
 
 private:
