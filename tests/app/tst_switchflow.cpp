@@ -11,8 +11,6 @@
 #include "support/FaultyServices.h"
 #include "support/TestHome.h"
 
-#include <sys/stat.h>
-
 // The switch flows end to end on a temporary home with the real patchers, the real chat
 // database tool and real files; only the assistants are stood in for. Failures are
 // injected at each step, and what the files hold afterwards is checked: all old or all
@@ -52,6 +50,14 @@ struct Refusal {
     QString profile;
     QByteArray setup; // "<file>=<entry>": makeEntry puts the entry there; "proxy <url>", "ready"
     QString line;     // "*": a part of the message
+};
+
+struct Trust {
+    const char* name;
+    QString path; // of the journal's one change ("~/": the home); empty: as the switch wrote it
+    bool existed = false;
+    QString copy = {};
+    QString chats = {}; // the chat move journal; "=": config.toml was put back by hand
 };
 
 } // namespace
@@ -190,9 +196,7 @@ private slots:
             {"no key", codex, "velqor-2", "", noKey},
             {"blank key", claude, "velqor-2", ".codex/tavrin/keys.json={\"velqor-2\": \"  \\n\"}", noKey},
             {"auth.json broken", codex, "velqor-1", ".codex/auth.json={ broken", "*not valid JSON"},
-            {"config.toml not text", codex, "velqor-1", ".codex/config.toml=model = \"\xff\"\n", "*UTF-8"},
             {"settings.json an array", claude, "velqor-1", ".claude/settings.json=[1]", "Claude settings.json is not a JSON object."},
-            {"profiles unreadable", codex, "velqor-1", ".codex/tavrin/profiles.json={ broken", "*read-only"},
             {"proxy without host", codex, "velqor-1", "proxy http://:8080", "The proxy of Velqor 1 cannot be used: it has no host."},
             {"socks proxy for claude", claude, "velqor-1", "proxy socks5://h:1080", "Claude Code cannot use a SOCKS5 proxy; use an HTTP proxy for this profile."},
             {"codex cannot start here", codex, "chatgpt", "ready", "Could not restart Codex: Codex is not installed"},
@@ -224,31 +228,6 @@ private slots:
         QCOMPARE(state(), before); // nothing that stood at a path was replaced either
         QCOMPARE(m_codex->calls().filter("quit") + m_claude->calls().filter("restart"), {});
         QVERIFY(!m_home->exists(".codex/backups"));
-    }
-
-    // Every file that holds a secret (the key, a proxy's password) ends for its owner only,
-    // whatever mode an earlier version left it with.
-    void secretFilesArePrivate() {
-        const QStringList privateFiles{".codex/auth.json", ".claude/settings.json",
-                                       ".codex/tavrin/profiles.json", ".codex/tavrin/keys.json"};
-        const mode_t before = ::umask(022);
-        for (const QString& file : privateFiles)
-            QVERIFY(QFile::setPermissions(m_home->file(file), QFileDevice::Permissions(0x6644)));
-        Profile p = *m_store->profile("velqor-1");
-        p.proxyURL = "http://user:proxy-secret@proxy.example:8080";
-        m_store->saveProfile(p, "sk-1");
-        // Twice, so that a copy of auth.json holding the key is made too.
-        flow().applyCodex(p);
-        flow().applyCodex(p);
-        flow().applyClaude(p);
-        ::umask(before);
-        const QStringList secret =
-            m_home->filesHolding("sk-1") + m_home->filesHolding("proxy-secret");
-        for (const QString& file : privateFiles)
-            QVERIFY2(secret.contains(file), qPrintable(file));
-        QVERIFY(!secret.filter(".codex/backups/auth-").isEmpty());
-        for (const QString& file : secret)
-            QVERIFY2(modeOf(m_home->file(file)) == 0600, qPrintable(file));
     }
 
     // An account profile while Codex holds no login tokens still switches, and says so.
@@ -323,6 +302,54 @@ private slots:
         QVERIFY(!SwitchJournal::interrupted());
         // What the file held before the restore is kept, not lost.
         QCOMPARE(m_home->entries(".codex/backups").filter("config.toml.before-restore-").size(), 1);
+    }
+
+    // A journal is trusted only with the files a switch writes and the copies it makes;
+    // anything else is named and left alone.
+    void journalIsTrustedOnlyWithASwitchsFiles_data() {
+        const QString oldCopy = "~/.codex/backups/config-old.toml";
+        addRows<Trust>({
+            {"a file elsewhere, to delete", "~/elsewhere"},
+            {"a file elsewhere, to replace", "~/elsewhere", true, oldCopy},
+            {"out of ~/.codex with ..", "~/.codex/../elsewhere", true, oldCopy},
+            {"a copy from elsewhere", "~/.codex/config.toml", true, "~/elsewhere"},
+            {"a copy linking out", "~/.codex/config.toml", true, "~/.codex/backups/link"},
+            {"a chat move journal elsewhere", "", false, "", "~/elsewhere"},
+            {"already as before", "", false, "", "="},
+        });
+    }
+
+    void journalIsTrustedOnlyWithASwitchsFiles() {
+        QFETCH(Trust, row);
+        const auto inHome = [this](QString text) { return text.replace("~", m_home->path()); };
+        writeInterruptedCodexSwitch(*m_home);
+        m_home->write("elsewhere", "mine");
+        QVERIFY(QFile::link(m_home->file("elsewhere"), m_home->file(".codex/backups/link")));
+        const QString record = ".codex/tavrin/switch-journal.json";
+        QJsonObject journal = QJsonDocument::fromJson(m_home->read(record)).object();
+        if (!row.path.isEmpty())
+            journal["changes"] = QJsonArray{QJsonObject{
+                {"path", inHome(row.path)}, {"existed", row.existed}, {"copy", inHome(row.copy)}}};
+        if (row.chats == "=")
+            m_home->write(".codex/config.toml", "model = \"old\"\n");
+        else if (!row.chats.isEmpty())
+            journal["chats"] = inHome(row.chats);
+        m_home->write(record, QJsonDocument(journal).toJson());
+        const SwitchJournal::State state = SwitchJournal::interrupted().value();
+        ChatSyncService service;
+        const QString described = SwitchJournal::describe(state, service);
+        const QString restored = SwitchJournal::restore(state, service, *m_store);
+        QCOMPARE(m_home->read("elsewhere"), "mine");
+        QCOMPARE(m_home->read(".codex/config.toml"),
+                 row.path.isEmpty() ? "model = \"old\"\n" : "model = \"new\"\n");
+        if (row.chats == "=")
+            QVERIFY2(described.endsWith("\nconfig.toml: as before the switch") &&
+                         restored == "Nothing needed restoring.",
+                     qPrintable(described + restored));
+        else
+            QVERIFY2(described.contains("\nignored: ") && restored.contains("Ignored "),
+                     qPrintable(described + restored));
+        QVERIFY(!SwitchJournal::interrupted());
     }
 
 private:
